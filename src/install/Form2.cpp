@@ -55,8 +55,8 @@ void Form2::Timer1_Timer() {
                                                          {m_main.Shutdown, Screen::Shutdown}};
     QStringList failed;
     for (const auto& [slot, screen] : writes) {
-        if (!installScreen(slot->picture(), screen))
-            failed << ScreenFiles::live(screen);
+        if (const FileResult written = installScreen(slot->picture(), screen); !written)
+            failed << ScreenFiles::live(screen) + QStringLiteral(": ") + written.reason();
     }
 
     ProgressBar1->hide();
@@ -85,13 +85,16 @@ void Form2::animateProgress() {
 
 // The system's own screen is copied to its backup before it is first replaced, so
 // that it can always be restored; without that copy the screen is not replaced.
-bool Form2::installScreen(const Picture& picture, Screen screen) {
+FileResult Form2::installScreen(const Picture& picture, Screen screen) {
     if (picture.isEmpty())
-        return true;
+        return FileResult::success();
     const QString live = ScreenFiles::live(screen);
     const QString backup = ScreenFiles::backup(screen);
-    if (FileExists(live) && !FileExists(backup) && !DosFileSystem::copyFile(live, backup))
-        return false;
+    if (FileExists(live) && !FileExists(backup)) {
+        if (const FileResult saved = DosFileSystem::copyFile(live, backup); !saved)
+            return FileResult::failure(QStringLiteral("its backup ") + backup +
+                                       QStringLiteral(" could not be made: ") + saved.reason());
+    }
     return DosFileSystem::savePicture(picture, live);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScreenFiles.h"
+#include "platform/FileResult.h"
 #include "platform/Picture.h"
 
 #include <QDialog>
@@ -29,9 +30,9 @@ protected:
 private:
     void Timer1_Timer();
     void animateProgress();
-    // Writes one slot's picture over its screen file; true when there was nothing
+    // Writes one slot's picture over its screen file; success when there was nothing
     // to write or the write succeeded.
-    bool installScreen(const Picture& picture, Screen screen);
+    FileResult installScreen(const Picture& picture, Screen screen);
     void reportFailures(const QStringList& files);
     bool hintTurnedOff() const;
     void unload();

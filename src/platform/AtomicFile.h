@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileResult.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,8 +11,8 @@
 // it. The replaced file keeps its permissions and its DOS attributes.
 namespace AtomicFile {
 
-bool write(const QString& hostPath, const QByteArray& data);
+FileResult write(const QString& hostPath, const QByteArray& data);
 // Copies a host file over another through the same write-then-rename step.
-bool copy(const QString& fromHostPath, const QString& toHostPath);
+FileResult copy(const QString& fromHostPath, const QString& toHostPath);
 
 } // namespace AtomicFile

@@ -69,6 +69,13 @@ FolderAndPattern splitPatternPath(const QString& pathPattern) {
     return {folder, pattern.isEmpty() ? QStringLiteral("*") : pattern};
 }
 
+// Why a DOS path has no host path: its drive is not mapped, or it is no usable path.
+FileResult unresolvable(const QString& dosPath) {
+    const DosPath path = DosPath::parse(dosPath);
+    const bool unmappedDrive = path.kind == DosPath::Kind::Absolute && !DriveMap::hostRoot(path.drive);
+    return FileResult::failure(unmappedDrive ? FileReason::NoSuchDrive : FileReason::NotAPath);
+}
+
 } // namespace
 
 std::optional<QString> DosFileSystem::toHostPath(const QString& dosPath) {
@@ -87,25 +94,42 @@ std::optional<QString> DosFileSystem::toHostPath(const QString& dosPath) {
     return host;
 }
 
-bool DosFileSystem::copyFile(const QString& from, const QString& to) {
+FileResult DosFileSystem::copyFile(const QString& from, const QString& to) {
     const auto source = toHostPath(from);
+    if (!source)
+        return unresolvable(from);
     const auto target = toHostPath(to);
-    if (!source || !target || !QFileInfo(*source).isFile() || isFolder(*target))
-        return false;
+    if (!target)
+        return unresolvable(to);
+    if (!QFileInfo::exists(*source))
+        return FileResult::failure(FileReason::NotFound);
+    if (!QFileInfo(*source).isFile() || isFolder(*target))
+        return FileResult::failure(FileReason::IsFolder);
     return AtomicFile::copy(*source, *target);
 }
 
-bool DosFileSystem::deleteFile(const QString& path) {
+FileResult DosFileSystem::deleteFile(const QString& path) {
     const auto host = toHostPath(path);
-    const auto attributes = host ? FileAttributes::read(*host) : std::nullopt;
-    if (!attributes || (*attributes & (FileAttributes::Directory | FileAttributes::ReadOnly)))
-        return false;
-    return QFile::remove(*host);
+    if (!host)
+        return unresolvable(path);
+    const auto attributes = FileAttributes::read(*host);
+    if (!attributes)
+        return FileResult::failure(FileReason::NotFound);
+    if (*attributes & FileAttributes::Directory)
+        return FileResult::failure(FileReason::IsFolder);
+    if (*attributes & FileAttributes::ReadOnly)
+        return FileResult::failure(FileReason::ReadOnly);
+    QFile file(*host);
+    return file.remove() ? FileResult::success() : FileResult::failure(file.errorString());
 }
 
-bool DosFileSystem::writeFile(const QString& path, const QByteArray& data) {
+FileResult DosFileSystem::writeFile(const QString& path, const QByteArray& data) {
     const auto host = toHostPath(path);
-    return host && !isFolder(*host) && AtomicFile::write(*host, data);
+    if (!host)
+        return unresolvable(path);
+    if (isFolder(*host))
+        return FileResult::failure(FileReason::IsFolder);
+    return AtomicFile::write(*host, data);
 }
 
 std::optional<QStringList> DosFileSystem::list(const QString& folder, const QString& pattern, ListKind kind) {
@@ -144,9 +168,9 @@ PictureLoad DosFileSystem::loadPicture(const QString& path) {
     return PictureFile::load(*host);
 }
 
-bool DosFileSystem::savePicture(const Picture& picture, const QString& path) {
-    if (picture.isEmpty())
-        return false;
-    const QByteArray bitmap = PictureFile::encodeBmp(picture);
-    return !bitmap.isEmpty() && writeFile(path, bitmap);
+FileResult DosFileSystem::savePicture(const Picture& picture, const QString& path) {
+    const QByteArray bitmap = picture.isEmpty() ? QByteArray() : PictureFile::encodeBmp(picture);
+    if (bitmap.isEmpty())
+        return FileResult::failure(FileReason::NoPicture);
+    return writeFile(path, bitmap);
 }

@@ -245,15 +245,19 @@ void TestInstall::emptySlotLeavesItsFileAlone() {
 void TestInstall::failedWritesAreReported_data() {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QStringList>("named");
-    QTest::newRow("read-only startup screen") << "read-only" << QStringList{QStringLiteral("C:\\logo.sys")};
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only startup screen")
+        << "read-only" << QStringList{QStringLiteral("C:\\logo.sys")} << "The file is read-only";
     QTest::newRow("no Windows directory")
         << "no windows"
-        << QStringList{QStringLiteral("C:\\WIN\\logow.sys"), QStringLiteral("C:\\WIN\\logos.sys")};
+        << QStringList{QStringLiteral("C:\\WIN\\logow.sys"), QStringLiteral("C:\\WIN\\logos.sys")}
+        << "No such file or directory";
 }
 
 void TestInstall::failedWritesAreReported() {
     QFETCH(QString, failure);
     QFETCH(QStringList, named);
+    QFETCH(QString, reason);
     writeScreens();
     m_run = std::make_unique<MainWindowRun>(*m_env);
     frmMain& window = m_run->window();
@@ -274,6 +278,7 @@ void TestInstall::failedWritesAreReported() {
     for (const QString& file : named)
         QVERIFY2(box.text.contains(file), qPrintable(box.text));
     QCOMPARE(box.text.count(QStringLiteral(".sys")), named.size());
+    QCOMPARE(box.text.count(reason), named.size());
     QCOMPARE(m_run->ends(), 1);
     const QImage boot = Fixtures::screenImage(100);
     if (failure == QLatin1String("read-only")) {

@@ -638,7 +638,7 @@ void TestDosFileSystem::deleteFile() {
     makeDriveC(env);
     auto expected = TestEnvironment::snapshot(env.driveC());
     expected.remove(removed);
-    QCOMPARE(DosFileSystem::deleteFile(path), !removed.isEmpty());
+    QCOMPARE(DosFileSystem::deleteFile(path).ok(), !removed.isEmpty());
     QCOMPARE(TestEnvironment::snapshot(env.driveC()), expected);
 }
 
@@ -662,8 +662,9 @@ void TestDosFileSystem::failedReplaceKeepsOldFile() {
     {
         const FileSizeLimit diskFull(8192);
         replaced =
-            byCopy ? DosFileSystem::copyFile(QStringLiteral("C:\\big.bin"), QStringLiteral("C:\\logo.sys"))
-                   : DosFileSystem::writeFile(QStringLiteral("C:\\logo.sys"), big);
+            (byCopy ? DosFileSystem::copyFile(QStringLiteral("C:\\big.bin"), QStringLiteral("C:\\logo.sys"))
+                    : DosFileSystem::writeFile(QStringLiteral("C:\\logo.sys"), big))
+                .ok();
     }
     QVERIFY(!replaced);
     QCOMPARE(TestEnvironment::snapshot(env.driveC()), before); // old file whole, no leftovers
