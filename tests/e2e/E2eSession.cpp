@@ -1,0 +1,372 @@
+#include "E2eSession.h"
+
+#include "TestEnvironment.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace E2e {
+
+bool isText(QRgb pixel) {
+    return qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+bool isSelection(QRgb pixel) {
+    return qBlue(pixel) >= 96 && qRed(pixel) < 64 && qGreen(pixel) < 64;
+}
+
+int countPixels(const QImage& screen, const QRect& area, const std::function<bool(QRgb)>& matches) {
+    int count = 0;
+    const QRect inside = area.intersected(screen.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += matches(screen.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+double shareChanged(const QImage& before, const QImage& after, const QRect& area) {
+    if (before.size() != after.size() || area.isEmpty())
+        return 0;
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            differing += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+    }
+    return static_cast<double>(differing) / (area.width() * area.height());
+}
+
+QString findInFolder(const QString& folder, const QString& name) {
+    const QStringList matches = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : matches) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return QDir(folder).filePath(entry);
+    }
+    return {};
+}
+
+int countInFolder(const QString& folder, const QString& name) {
+    int count = 0;
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries)
+        count += entry.compare(name, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    return count;
+}
+
+void stopProcess(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+// ---------------------------------------------------------------- PrivateDisplay
+
+PrivateDisplay::~PrivateDisplay() {
+    stop();
+}
+
+QString PrivateDisplay::start(const QString& xvfb, const QString& xdotool, const QString& logFile,
+                              const QString& screenSize) {
+    m_xdotool = xdotool;
+    m_xvfb.setProgram(xvfb);
+    m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), screenSize, QStringLiteral("-dpi"), QStringLiteral("96"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    m_xvfb.setStandardErrorFile(logFile);
+    m_xvfb.start();
+    if (!m_xvfb.waitForStarted(ToolTimeoutMs))
+        return QStringLiteral("Xvfb did not start: ") + m_xvfb.errorString();
+    // Xvfb writes the display number once it accepts connections.
+    QByteArray number;
+    QElapsedTimer timer;
+    timer.start();
+    while (!number.contains('\n') && timer.elapsed() < StartTimeoutMs &&
+           m_xvfb.state() == QProcess::Running) {
+        m_xvfb.waitForReadyRead(200);
+        number += m_xvfb.readAllStandardOutput();
+    }
+    bool ok = false;
+    const int display = number.trimmed().toInt(&ok);
+    if (!ok)
+        return QStringLiteral("Xvfb gave no display number (see %1)").arg(logFile);
+    m_name = u':' + QString::number(display);
+    m_connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(m_connection))
+        return QStringLiteral("cannot connect to ") + m_name;
+    return {};
+}
+
+void PrivateDisplay::stop() {
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    m_connection = nullptr;
+    stopProcess(m_xvfb);
+}
+
+std::optional<QByteArray> PrivateDisplay::xdotool(const QStringList& arguments) const {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_name);
+    process.setProcessEnvironment(environment);
+    process.start(m_xdotool, arguments);
+    if (!process.waitForFinished(ToolTimeoutMs)) {
+        stopProcess(process);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+QImage PrivateDisplay::grab() const {
+    if (!m_connection)
+        return {};
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    // The copy below takes 32-bit pixels in the machine's byte order.
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    const int width = screen->width_in_pixels;
+    const int height = screen->height_in_pixels;
+    const xcb_get_image_cookie_t cookie =
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                      screen->height_in_pixels, ~0u);
+    const std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_get_image_reply(m_connection, cookie, nullptr), &std::free);
+    if (!reply || reply->depth != 24 ||
+        xcb_get_image_data_length(reply.get()) < static_cast<int>(width * height * 4))
+        return {};
+    const uint8_t* data = xcb_get_image_data(reply.get());
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), data + static_cast<qsizetype>(y) * width * 4, width * 4);
+    return image;
+}
+
+// ---------------------------------------------------------------- Session
+
+Session::Session()
+    : m_xvfb(QStandardPaths::findExecutable(QStringLiteral("Xvfb"))),
+      m_xdotool(QStandardPaths::findExecutable(QStringLiteral("xdotool"))),
+      m_binaryDir(QStringLiteral(VLM_BINARY_DIR)) {}
+
+Session::~Session() {
+    finish(false);
+}
+
+QString Session::missingTools() {
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("Needs Xvfb and xdotool on PATH (Debian packages xvfb and xdotool; "
+                              "scripts/test.sh installs them).");
+    return {};
+}
+
+bool Session::prepareHome() {
+    if (!m_dir.isValid()) {
+        m_failure = QStringLiteral("no temporary folder");
+        return false;
+    }
+    if (!QFile::exists(m_binaryDir + QStringLiteral("/vanu-logo-manager"))) {
+        m_failure = QStringLiteral("no program at ") + m_binaryDir;
+        return false;
+    }
+    QDir root(m_dir.path());
+    for (const char* folder : {"home", "config", "data", "runtime", "drive_c"}) {
+        if (!root.mkpath(QLatin1String(folder))) {
+            m_failure = QStringLiteral("cannot make ") + QLatin1String(folder);
+            return false;
+        }
+    }
+    QFile::setPermissions(path(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString dosDevices = path(QStringLiteral("config/vanu-logo-manager/dosdevices"));
+    if (!root.mkpath(dosDevices) || !QFile::link(driveC(), dosDevices + QStringLiteral("/c:")) ||
+        !QFile::link(QStringLiteral("/"), dosDevices + QStringLiteral("/z:"))) {
+        m_failure = QStringLiteral("cannot make the drive map");
+        return false;
+    }
+    return true;
+}
+
+QProcessEnvironment Session::programEnvironment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Nothing of the caller's desktop may steer the program elsewhere or change its look.
+    for (const char* name :
+         {"QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
+          "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "WAYLAND_DISPLAY",
+          "XDG_SESSION_TYPE", "XAUTHORITY", "SESSION_MANAGER"})
+        environment.remove(QLatin1String(name));
+    // No session bus: the program needs none, and none may be started for it.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + path(QStringLiteral("runtime/bus")));
+    if (m_display)
+        environment.insert(QStringLiteral("DISPLAY"), m_display->name());
+    environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+    return environment;
+}
+
+bool Session::start(const QList<QPair<QString, QString>>& extraEnvironment) {
+    m_display = std::make_unique<PrivateDisplay>();
+    const QString displayError = m_display->start(m_xvfb, m_xdotool, path(QStringLiteral("xvfb.log")));
+    if (!displayError.isEmpty()) {
+        m_failure = displayError;
+        return false;
+    }
+    if (m_display->grab().isNull()) {
+        m_failure = QStringLiteral("cannot read the screen of the private display (24-bit pixels expected)");
+        return false;
+    }
+    QProcessEnvironment environment = programEnvironment();
+    for (const auto& [name, value] : extraEnvironment) {
+        if (value.isEmpty())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
+    m_program.setProgram(m_binaryDir + QStringLiteral("/vanu-logo-manager"));
+    m_program.setWorkingDirectory(m_binaryDir);
+    m_program.setProcessEnvironment(environment);
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
+    m_program.setStandardOutputFile(path(QStringLiteral("program.log")));
+    m_program.start();
+    if (!m_program.waitForStarted(ToolTimeoutMs)) {
+        m_failure = m_program.errorString();
+        return false;
+    }
+    return true;
+}
+
+void Session::finish(bool failed) {
+    stopProcess(m_program);
+    if (m_display)
+        m_display->stop();
+    m_display.reset();
+    if (failed && m_dir.autoRemove()) {
+        m_dir.setAutoRemove(false);
+        qInfo().noquote() << "Kept for a look (program.log, xvfb.log, screenshots):" << m_dir.path();
+        const QByteArray log = TestEnvironment::readFile(path(QStringLiteral("program.log")));
+        if (!log.isEmpty())
+            qInfo().noquote() << "Program output:\n" << log;
+    }
+}
+
+void Session::saveScreenshot(const QString& name) {
+    const QString file = path(name + QStringLiteral(".png"));
+    if (m_display && m_display->grab().save(file))
+        qInfo().noquote() << "Screenshot:" << file;
+}
+
+bool Session::waitUntil(const QString& what, int timeoutMs, const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (m_program.state() == QProcess::NotRunning) {
+            m_failure = QStringLiteral("the program ended (exit code %1) while waiting for %2")
+                            .arg(m_program.exitCode())
+                            .arg(what);
+            saveScreenshot(QStringLiteral("ended"));
+            return false;
+        }
+        if (timer.elapsed() > timeoutMs) {
+            m_failure = QStringLiteral("timed out after %1 ms waiting for %2").arg(timeoutMs).arg(what);
+            saveScreenshot(QStringLiteral("timeout"));
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+std::optional<QRect> Session::visibleWindow(const QString& title,
+                                            const std::function<bool(QSize)>& sizeFits) {
+    const auto found = m_display->xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
+    if (!found)
+        return std::nullopt;
+    const QList<QByteArray> windows = found->split('\n');
+    for (const QByteArray& window : windows) {
+        if (window.trimmed().isEmpty())
+            continue;
+        const auto shell = m_display->xdotool(
+            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window)});
+        if (!shell)
+            continue;
+        QMap<QByteArray, int> values;
+        for (const QByteArray& line : shell->split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0)
+                values.insert(line.left(equals), line.mid(equals + 1).toInt());
+        }
+        const QRect geometry(values.value("X"), values.value("Y"), values.value("WIDTH"),
+                             values.value("HEIGHT"));
+        if (sizeFits(geometry.size()))
+            return geometry;
+    }
+    return std::nullopt;
+}
+
+// The splash has the same title, so the main window is told by its size. Without a
+// window manager the window's geometry is its client area plus the menu bar.
+std::optional<QPoint> Session::waitForMainWindow() {
+    std::optional<QRect> mainWindow;
+    if (!waitUntil(QStringLiteral("the main window"), StartTimeoutMs, [&] {
+            mainWindow = visibleWindow(QStringLiteral("^Vanu Logo Manager$"), [](QSize size) {
+                return size.width() == MainClientSize.width() && size.height() > MainClientSize.height();
+            });
+            return mainWindow.has_value();
+        }))
+        return std::nullopt;
+    return QPoint(mainWindow->left(), mainWindow->bottom() + 1 - MainClientSize.height());
+}
+
+bool Session::click(QPoint at, int count, int button) {
+    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                          QString::number(at.y()), QStringLiteral("click")};
+    if (count > 1)
+        arguments << QStringLiteral("--repeat") << QString::number(count) << QStringLiteral("--delay")
+                  << QStringLiteral("120");
+    arguments << QString::number(button);
+    return m_display->xdotool(arguments).has_value();
+}
+
+bool Session::drag(QPoint from, QPoint to) {
+    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+                          QString::number(from.y()),   QStringLiteral("sleep"),  QStringLiteral("0.05"),
+                          QStringLiteral("mousedown"), QStringLiteral("1")};
+    constexpr int Steps = 8;
+    for (int step = 1; step <= Steps; ++step) {
+        const QPoint at = from + (to - from) * step / Steps;
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
+                  << QString::number(at.x()) << QString::number(at.y());
+    }
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup")
+              << QStringLiteral("1");
+    return m_display->xdotool(arguments).has_value();
+}
+
+bool Session::typeText(const QString& text) {
+    return m_display->xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
+        .has_value();
+}
+
+bool Session::key(const QString& keys) {
+    return m_display->xdotool({QStringLiteral("key"), keys}).has_value();
+}
+
+} // namespace E2e

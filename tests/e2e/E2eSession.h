@@ -1,0 +1,145 @@
+#pragma once
+
+#include "platform/Twips.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct xcb_connection_t;
+
+// Shared pieces of the end-to-end tests: the real program on an X display of its
+// own, driven through the pointer and keyboard as a person would, and looked at
+// through screenshots.
+namespace E2e {
+
+constexpr int StartTimeoutMs = 30000;
+constexpr int StepTimeoutMs = 15000;
+constexpr int ToolTimeoutMs = 10000;
+
+// A control as laid out, in twips of its window's client area.
+struct Control {
+    int left;
+    int top;
+    int width;
+    int height;
+
+    QRect on(QPoint clientOrigin) const {
+        return Twips::rect(left, top, width, height).translated(clientOrigin);
+    }
+    QPoint centreOn(QPoint clientOrigin) const {
+        return clientOrigin + Twips::point(left + width / 2, top + height / 2);
+    }
+};
+
+// The main window's layout.
+inline const QSize MainClientSize = Twips::size(7944, 6384);
+constexpr Control TV1{120, 1200, 2532, 1692};
+constexpr Control CurrentPicture{2760, 1200, 2412, 1692};
+constexpr Control Startlogo{120, 3480, 2532, 1692};
+constexpr Control WaitForShutdown{2760, 3480, 2412, 1692};
+constexpr Control Shutdown{5280, 3480, 2412, 1692};
+constexpr Control SaveAndExit{120, 5400, 2892, 492};
+
+inline const QColor WindowGrey(192, 192, 192);
+
+bool isText(QRgb pixel);
+// The selection colour of the item views (navy).
+bool isSelection(QRgb pixel);
+int countPixels(const QImage& screen, const QRect& area, const std::function<bool(QRgb)>& matches);
+// Share of the pixels of an area that differ between two screenshots.
+double shareChanged(const QImage& before, const QImage& after, const QRect& area);
+
+// The host path of the entry of a folder whose name matches without regard to case.
+QString findInFolder(const QString& folder, const QString& name);
+int countInFolder(const QString& folder, const QString& name);
+void stopProcess(QProcess& process);
+
+// A private X server: Xvfb on a display it picks itself, driven with xdotool and
+// looked at through a connection of our own.
+class PrivateDisplay {
+public:
+    ~PrivateDisplay();
+
+    // Empty on success, else what went wrong.
+    QString start(const QString& xvfb, const QString& xdotool, const QString& logFile,
+                  const QString& screenSize = QStringLiteral("1024x768x24"));
+    void stop();
+    QString name() const { return m_name; }
+
+    // Runs xdotool on this display; its output, or nothing when it failed.
+    std::optional<QByteArray> xdotool(const QStringList& arguments) const;
+    // The whole screen; a null image when it cannot be read.
+    QImage grab() const;
+
+private:
+    QProcess m_xvfb;
+    QString m_xdotool;
+    QString m_name;
+    xcb_connection_t* m_connection = nullptr;
+};
+
+// One run of the real program: a temporary home with its own configuration and
+// data folders and drive C:, a private display, and the program started from its
+// build folder. On a failed test the folder is kept with the program's output,
+// the display's log and the screenshots.
+class Session {
+public:
+    Session();
+    ~Session();
+
+    // Skips the test (empty result) unless Xvfb, xdotool and the program are there;
+    // else the reason to skip.
+    static QString missingTools();
+
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString driveC() const { return path(QStringLiteral("drive_c")); }
+    QString binaryDir() const { return m_binaryDir; }
+
+    // Makes the home, configuration, data and runtime folders and the drive map (c:
+    // at drive_c, z: at "/"). False (with failure() saying why) when something fails.
+    bool prepareHome();
+    // Starts the display and the program. Extra environment entries are added (or,
+    // with an empty value, removed) after the test's own.
+    bool start(const QList<QPair<QString, QString>>& extraEnvironment = {});
+    // Ends the program and the display; on a failed test keeps the folder.
+    void finish(bool failed);
+
+    QProcess& program() { return m_program; }
+    PrivateDisplay& display() { return *m_display; }
+    QProcessEnvironment programEnvironment() const;
+
+    // Polls until the condition holds. On a timeout, or when the program has ended
+    // meanwhile, saves a screenshot for the log and says why (failure()).
+    bool waitUntil(const QString& what, int timeoutMs, const std::function<bool()>& condition);
+    void saveScreenshot(const QString& name);
+    // A visible window of that title (a regular expression) whose size fits, as its
+    // top-left corner and size.
+    std::optional<QRect> visibleWindow(const QString& title, const std::function<bool(QSize)>& sizeFits);
+    // Waits for the main window; its client area's top-left corner on the screen.
+    std::optional<QPoint> waitForMainWindow();
+
+    bool click(QPoint at, int count = 1, int button = 1);
+    // Press, move in a few steps with short pauses, release: as a hand drags.
+    bool drag(QPoint from, QPoint to);
+    bool typeText(const QString& text);
+    bool key(const QString& keys);
+
+    const QString& failure() const { return m_failure; }
+
+private:
+    QString m_xvfb;
+    QString m_xdotool;
+    QString m_binaryDir;
+    QTemporaryDir m_dir;
+    std::unique_ptr<PrivateDisplay> m_display;
+    QProcess m_program;
+    QString m_failure;
+};
+
+} // namespace E2e
