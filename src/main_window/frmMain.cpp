@@ -7,6 +7,7 @@
 #include "help/WinHelp.h"
 #include "images/frmFullSize.h"
 #include "install/Form2.h"
+#include "install/ScreenFileService.h"
 #include "main_window/ClientArea.h"
 #include "main_window/ImageLibrary.h"
 #include "main_window/ImageList.h"
@@ -339,8 +340,7 @@ void frmMain::loadInstalledScreens() {
 }
 
 // Once per settings store: the marker is written before any copy, so a failed copy
-// is never retried. A backup that already exists holds the system's own screen from
-// an earlier first run and is never replaced.
+// is never retried.
 void frmMain::makeFirstRunBackup() {
     SettingsStore store;
     if (SettingsStore::toBoolean(
@@ -348,11 +348,8 @@ void frmMain::makeFirstRunBackup() {
             .value_or(false))
         return;
     store.save(QStringLiteral("Main"), QStringLiteral("1st time"), SettingsStore::TrueText);
-    for (Screen screen : {Screen::Startup, Screen::Wait, Screen::Shutdown}) {
-        const QString backup = ScreenFiles::backup(screen);
-        if (!FileExists(backup))
-            DosFileSystem::copyFile(ScreenFiles::live(screen), backup);
-    }
+    for (const Screen screen : ScreenFileService::Screens)
+        ScreenFileService::backUp(screen);
 }
 
 // ---------------------------------------------------------------- image library
