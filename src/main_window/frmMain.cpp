@@ -533,11 +533,29 @@ void frmMain::Toolbar1_ButtonClick(const QString& key) {
 void frmMain::umNewPicture_Click() {}
 void frmMain::umDeletePicture_Click() {}
 void frmMain::umSearchPicture_Click() {}
-void frmMain::umRestoreLogos_Click() {}
 void frmMain::umHintergrundbild_Click() {}
 void frmMain::umHilfeInhalt_Click() {}
 void frmMain::umHilfeSuchen_Click() {}
 void frmMain::umInfo_Click() {}
+
+// Puts the system's own screens back and shows in the slots what Windows will now
+// display. The unsaved-changes flag and the preview stay as they are.
+void frmMain::umRestoreLogos_Click() {
+    const auto askToRemoveStartupScreen = [this] {
+        const MessageBoxRequest question{
+            QStringLiteral("Vanu Logo Manager"),
+            QStringLiteral("No original startup screen was saved: Windows shows its own built-in logo when "
+                           "C:\\LOGO.SYS is absent. Remove C:\\LOGO.SYS to bring that logo back?"),
+            MsgIcon::Question, MsgButtons::YesNo};
+        return Dialogs::current().messageBox(this, question) == MsgAnswer::Yes;
+    };
+    const RestoreOutcome restored = ScreenFileService::restore(
+        {Startlogo->picture(), WaitForShutdown->picture(), Shutdown->picture()}, askToRemoveStartupScreen);
+    loadInstalledScreens();
+    // No file is behind the startup slot any more; a reload would keep its picture.
+    if (restored.startupScreenRemoved)
+        Startlogo->setPicture(Picture());
+}
 
 // The right click that opened the popup has already given the viewer its picture.
 void frmMain::umOSize_Click() {
