@@ -24,34 +24,22 @@ void makeReadOnly(const QString& hostPath) {
     ::chmod(QFile::encodeName(hostPath).constData(), 0444);
 }
 
+const QStringList LiveNames = {QStringLiteral("logo.sys"), QStringLiteral("logow.sys"),
+                               QStringLiteral("logos.sys")};
+const QStringList BackupNames = {QStringLiteral("AltesLogo.sys"), QStringLiteral("AltesLogow.sys"),
+                                 QStringLiteral("AltesLogos.sys")};
+
 // The six screen files as host paths, with the Windows directory on C: or on a
 // second drive D:.
 struct ScreenFolders {
     QString startupFolder;
     QString windowsFolder;
 
-    QString live(Screen screen) const {
-        switch (screen) {
-        case Screen::Startup:
-            return startupFolder + QStringLiteral("/logo.sys");
-        case Screen::Wait:
-            return windowsFolder + QStringLiteral("/logow.sys");
-        case Screen::Shutdown:
-            return windowsFolder + QStringLiteral("/logos.sys");
-        }
-        return {};
+    QString folderOf(Screen screen) const {
+        return screen == Screen::Startup ? startupFolder : windowsFolder;
     }
-    QString backup(Screen screen) const {
-        switch (screen) {
-        case Screen::Startup:
-            return startupFolder + QStringLiteral("/AltesLogo.sys");
-        case Screen::Wait:
-            return windowsFolder + QStringLiteral("/AltesLogow.sys");
-        case Screen::Shutdown:
-            return windowsFolder + QStringLiteral("/AltesLogos.sys");
-        }
-        return {};
-    }
+    QString live(Screen screen) const { return folderOf(screen) + u'/' + LiveNames.at(indexOf(screen)); }
+    QString backup(Screen screen) const { return folderOf(screen) + u'/' + BackupNames.at(indexOf(screen)); }
 };
 
 QByteArray liveBmp(Screen screen) {
