@@ -34,7 +34,7 @@ FileResult writeScreen(const Picture& picture, const QString& path) {
 bool choseBuiltInLogo(const ScreenFileService::RemoveStartupQuestion& removeStartupScreen,
                       RestoreOutcome& outcome) {
     const QString live = ScreenFiles::live(Screen::Startup);
-    if (!FileExists(live) || !removeStartupScreen())
+    if (!removeStartupScreen || !FileExists(live) || !removeStartupScreen())
         return false;
     const FileResult removed = DosFileSystem::deleteFile(live);
     note(outcome, live, removed);

@@ -35,7 +35,8 @@ public:
     // The slots' pictures, in the order of Screens.
     using SlotPictures = std::array<Picture, 3>;
     // Asked when the startup screen has no backup but C:\LOGO.SYS exists; true
-    // removes the file so that Windows shows its built-in logo again.
+    // removes the file so that Windows shows its built-in logo again. Without a
+    // question the file is kept.
     using RemoveStartupQuestion = std::function<bool()>;
 
     static bool hasBackup(Screen screen);
