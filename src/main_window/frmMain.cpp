@@ -5,6 +5,7 @@
 #include "app/ScreenFiles.h"
 #include "app/SettingsStore.h"
 #include "help/WinHelp.h"
+#include "images/ImageImport.h"
 #include "images/frmFullSize.h"
 #include "install/Form2.h"
 #include "main_window/ClientArea.h"
@@ -533,8 +534,12 @@ void frmMain::Toolbar1_ButtonClick(const QString& key) {
 
 // ---------------------------------------------------------------- commands
 
-void frmMain::umNewPicture_Click() {}
+void frmMain::umNewPicture_Click() {
+    ImageImport::loadImage(*this);
+}
+
 void frmMain::umDeletePicture_Click() {}
+
 void frmMain::umSearchPicture_Click() {}
 void frmMain::umRestoreLogos_Click() {}
 void frmMain::umHintergrundbild_Click() {}
