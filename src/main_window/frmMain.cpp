@@ -5,6 +5,7 @@
 #include "app/ScreenFiles.h"
 #include "app/SettingsStore.h"
 #include "help/WinHelp.h"
+#include "images/ImageDelete.h"
 #include "images/ImageImport.h"
 #include "images/frmFullSize.h"
 #include "install/Form2.h"
@@ -538,7 +539,9 @@ void frmMain::umNewPicture_Click() {
     ImageImport::loadImage(*this);
 }
 
-void frmMain::umDeletePicture_Click() {}
+void frmMain::umDeletePicture_Click() {
+    ImageDelete::run(*this);
+}
 
 void frmMain::umSearchPicture_Click() {}
 void frmMain::umRestoreLogos_Click() {}
