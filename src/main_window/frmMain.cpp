@@ -5,6 +5,8 @@
 #include "app/ScreenFiles.h"
 #include "app/SettingsStore.h"
 #include "help/WinHelp.h"
+#include "images/ImageDelete.h"
+#include "images/ImageImport.h"
 #include "images/frmFullSize.h"
 #include "install/Form2.h"
 #include "install/ScreenFileService.h"
@@ -530,8 +532,14 @@ void frmMain::Toolbar1_ButtonClick(const QString& key) {
 
 // ---------------------------------------------------------------- commands
 
-void frmMain::umNewPicture_Click() {}
-void frmMain::umDeletePicture_Click() {}
+void frmMain::umNewPicture_Click() {
+    ImageImport::loadImage(*this);
+}
+
+void frmMain::umDeletePicture_Click() {
+    ImageDelete::run(*this);
+}
+
 void frmMain::umSearchPicture_Click() {}
 void frmMain::umHintergrundbild_Click() {}
 void frmMain::umHilfeInhalt_Click() {}

@@ -53,3 +53,22 @@ private:
     quint64 m_oldSoftLimit = 0;
     void (*m_oldHandler)(int) = nullptr;
 };
+
+// While it lives, no entry can be added to or removed from a folder: its write bits
+// are taken away and, where that does not stop the process (root), it is marked
+// immutable. isActive() tells whether either worked here.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const QString& hostFolder);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+    bool isActive() const;
+
+private:
+    bool setImmutable(bool on) const;
+
+    QString m_folder;
+    bool m_immutable = false;
+};
