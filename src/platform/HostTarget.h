@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/FileResult.h"
+
+#include <QString>
+
+// A host path followed to the file it stands for, as a change to it must see it:
+// the real folder (no links, no dots) of the entry the path names, and the real
+// folder and name of the file at the end of the links, if the entry is one.
+struct HostTarget {
+    enum class Kind { Missing, File, Folder, Other };
+
+    // Failure where a folder on the way is missing or the links loop; the folders
+    // are then as far as they could be followed.
+    FileResult result = FileResult::success();
+    QString entryFolder;
+    QString entryName;
+    QString folder;
+    QString name;
+    Kind kind = Kind::Missing;
+
+    QString path() const;
+
+    static HostTarget resolve(const QString& hostPath);
+};
+
+// True when the real path is the folder itself or lies below it ("/a" holds
+// "/a/b", not "/ab"; "/" holds every absolute path).
+bool isWithinFolder(const QString& folder, const QString& path);
+
+struct RealPath {
+    QString path; // empty on failure
+    FileResult result = FileResult::success();
+};
+// realpath(3): every link and dot resolved; the path must exist.
+RealPath realPathOf(const QString& hostPath);
