@@ -64,19 +64,21 @@ private:
     State m_state = State::TakenElsewhere;
 };
 
-// A leftover is a regular file of the pattern whose lock nobody holds. Where the file
-// system cannot lock, it is taken for a leftover too.
-bool removeIfLeftover(int folder, const char* name) {
+// A leftover is a regular file of the pattern whose lock nobody holds. The writer's
+// lock is exclusive and this test shared: a shared lock needs only read access, also
+// where flock is made of fcntl locks (NFS). Where the file system cannot lock at all,
+// the file is taken for a leftover.
+void removeIfLeftover(int folder, const char* name) {
     const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return;
     struct stat entry {};
     bool leftover = fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode);
-    if (leftover && flock(fd, LOCK_EX | LOCK_NB) != 0)
+    if (leftover && flock(fd, LOCK_SH | LOCK_NB) != 0)
         leftover = errno != EWOULDBLOCK;
-    const bool removed = leftover && unlinkat(folder, name, 0) == 0;
+    if (leftover)
+        unlinkat(folder, name, 0);
     close(fd);
-    return removed;
 }
 
 void removeLeftovers(int folder) {
@@ -172,7 +174,7 @@ FileResult TemporaryFile::linkUnderTemporaryName() {
 }
 
 FileResult TemporaryFile::replace(const QString& name) {
-    if (fsync(m_fd) != 0)
+    if (fsync(m_fd) != 0 && errno != EINVAL) // EINVAL: a file system that has nothing to sync
         return FileResult::fromErrno(errno);
     if (m_name.isEmpty()) {
         if (FileResult linked = linkUnderTemporaryName(); !linked)
