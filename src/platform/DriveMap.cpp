@@ -1,7 +1,7 @@
 #include "platform/DriveMap.h"
 
 #include "platform/ConfigPaths.h"
-#include "platform/HostTarget.h"
+#include "platform/HostPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +33,7 @@ std::optional<RootMatch> longestRootOf(const QString& path) {
     for (const Drive& drive : DriveMap::drives()) {
         const QString root = QDir::cleanPath(drive.hostRoot);
         for (const QString& form : {root, QFileInfo(root).canonicalFilePath()}) {
-            if (isWithinFolder(form, path) && (!best || form.size() > best->root.size()))
+            if (HostPaths::isWithin(form, path) && (!best || form.size() > best->root.size()))
                 best = RootMatch{drive.letter, form};
         }
     }

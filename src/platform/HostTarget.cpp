@@ -1,11 +1,12 @@
 #include "platform/HostTarget.h"
 
+#include "platform/HostPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +40,7 @@ QString nearestRealForm(const QString& folder) {
     while (!ancestor.isRoot()) {
         rest = u'/' + ancestor.fileName() + rest;
         ancestor.setFile(ancestor.absolutePath());
-        if (const RealPath real = realPathOf(ancestor.absoluteFilePath()); real.result)
+        if (const HostPaths::RealPath real = HostPaths::realPath(ancestor.absoluteFilePath()); real.result)
             return QDir::cleanPath(real.path + rest);
     }
     return folder;
@@ -48,7 +49,7 @@ QString nearestRealForm(const QString& folder) {
 // Sets the folder and name a path points at.
 bool pointAt(HostTarget& target, const QString& path) {
     const QFileInfo info(QDir::cleanPath(path));
-    const RealPath folder = realPathOf(info.absolutePath());
+    const HostPaths::RealPath folder = HostPaths::realPath(info.absolutePath());
     target.folder = folder.result ? folder.path : nearestRealForm(info.absolutePath());
     target.name = info.fileName();
     target.result = folder.result;
@@ -100,19 +101,4 @@ HostTarget HostTarget::resolve(const QString& hostPath) {
     }
     followLinks(target);
     return target;
-}
-
-bool isWithinFolder(const QString& folder, const QString& path) {
-    if (folder.isEmpty())
-        return false;
-    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
-}
-
-RealPath realPathOf(const QString& hostPath) {
-    char* resolved = realpath(QFile::encodeName(hostPath).constData(), nullptr);
-    if (!resolved)
-        return {QString(), FileResult::fromErrno(errno)};
-    const QString path = QFile::decodeName(resolved);
-    std::free(resolved);
-    return {path, FileResult::success()};
 }

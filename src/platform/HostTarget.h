@@ -23,14 +23,3 @@ struct HostTarget {
 
     static HostTarget resolve(const QString& hostPath);
 };
-
-// True when the real path is the folder itself or lies below it ("/a" holds
-// "/a/b", not "/ab"; "/" holds every absolute path).
-bool isWithinFolder(const QString& folder, const QString& path);
-
-struct RealPath {
-    QString path; // empty on failure
-    FileResult result = FileResult::success();
-};
-// realpath(3): every link and dot resolved; the path must exist.
-RealPath realPathOf(const QString& hostPath);

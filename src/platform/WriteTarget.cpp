@@ -3,6 +3,7 @@
 #include "platform/DosFileSystem.h"
 #include "platform/DosPath.h"
 #include "platform/DriveMap.h"
+#include "platform/HostPaths.h"
 #include "platform/HostTarget.h"
 
 #include <optional>
@@ -17,13 +18,33 @@ struct Bounds {
     QString driveMap;
 
     std::optional<FileResult> refusal(const QString& folder, const QString& target) const {
-        if (!root.isEmpty() && !isWithinFolder(root, folder))
+        if (!root.isEmpty() && !HostPaths::isWithin(root, folder))
             return FileResult::failure(FileReason::outsideDrive(drive, target));
         if (!driveMap.isEmpty() && folder == driveMap)
             return FileResult::failure(FileReason::InDriveMap);
         return std::nullopt;
     }
 };
+
+// Fills in the bounds of a path: a drive path stays inside the drive's real root,
+// and is never the root itself.
+FileResult findBounds(const DosPath& path, Bounds& bounds) {
+    if (path.kind == DosPath::Kind::Invalid)
+        return FileResult::failure(FileReason::NotAPath);
+    bounds = Bounds{path.drive, QString(), HostPaths::realPath(DriveMap::dosDevicesDir()).path};
+    if (path.kind != DosPath::Kind::Absolute)
+        return FileResult::success();
+    const auto root = DriveMap::hostRoot(path.drive);
+    if (!root)
+        return FileResult::failure(FileReason::NoSuchDrive);
+    const HostPaths::RealPath realRoot = HostPaths::realPath(*root);
+    if (!realRoot.result)
+        return FileResult::failure(FileReason::driveUnreachable(path.drive, realRoot.result.reason()));
+    if (path.components.isEmpty())
+        return FileResult::failure(FileReason::driveRoot(path.drive));
+    bounds.root = realRoot.path;
+    return FileResult::success();
+}
 
 std::optional<FileResult> kindRefusal(HostTarget::Kind kind, WriteTarget::Use use) {
     switch (kind) {
@@ -41,37 +62,29 @@ std::optional<FileResult> kindRefusal(HostTarget::Kind kind, WriteTarget::Use us
     return std::nullopt;
 }
 
+// Where it lies comes first: a link out of the drive is refused as such, also
+// where its target does not exist.
+std::optional<FileResult> refusal(const HostTarget& target, const Bounds& bounds, WriteTarget::Use use) {
+    for (const QString& folder : {target.entryFolder, target.folder}) {
+        if (auto refused = bounds.refusal(folder, target.path()))
+            return refused;
+    }
+    if (!target.result)
+        return target.result;
+    return kindRefusal(target.kind, use);
+}
+
 } // namespace
 
 WriteTarget WriteTarget::resolve(const QString& dosPath, Use use) {
-    const DosPath path = DosPath::parse(dosPath);
-    if (path.kind == DosPath::Kind::Invalid)
-        return WriteTarget(FileResult::failure(FileReason::NotAPath));
-    Bounds bounds{path.drive, QString(), realPathOf(DriveMap::dosDevicesDir()).path};
-    if (path.kind == DosPath::Kind::Absolute) {
-        const auto root = DriveMap::hostRoot(path.drive);
-        if (!root)
-            return WriteTarget(FileResult::failure(FileReason::NoSuchDrive));
-        const RealPath realRoot = realPathOf(*root);
-        if (!realRoot.result)
-            return WriteTarget(
-                FileResult::failure(FileReason::driveUnreachable(path.drive, realRoot.result.reason())));
-        if (path.components.isEmpty())
-            return WriteTarget(FileResult::failure(FileReason::driveRoot(path.drive)));
-        bounds.root = realRoot.path;
-    }
+    Bounds bounds;
+    if (FileResult bounded = findBounds(DosPath::parse(dosPath), bounds); !bounded)
+        return WriteTarget(bounded);
     const auto host = DosFileSystem::toHostPath(dosPath);
     if (!host)
         return WriteTarget(FileResult::failure(FileReason::NoSuchDrive));
-
     const HostTarget target = HostTarget::resolve(*host);
-    for (const QString& folder : {target.entryFolder, target.folder}) {
-        if (auto refused = bounds.refusal(folder, target.path()))
-            return WriteTarget(*refused);
-    }
-    if (!target.result)
-        return WriteTarget(target.result);
-    if (auto refused = kindRefusal(target.kind, use))
+    if (auto refused = refusal(target, bounds, use))
         return WriteTarget(*refused);
 
     const bool replace = use == Use::Replace;
