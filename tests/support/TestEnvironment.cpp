@@ -71,8 +71,10 @@ QMap<QString, QByteArray> TestEnvironment::snapshot(const QString& hostFolder) {
         const QString relative = base.relativeFilePath(entry.filePath());
         if (entry.isSymLink())
             entries.insert(relative, "-> " + QFile::encodeName(entry.symLinkTarget()));
+        else if (entry.isDir())
+            entries.insert(relative, "<dir>");
         else
-            entries.insert(relative, entry.isDir() ? QByteArray("<dir>") : readFile(entry.filePath()));
+            entries.insert(relative, entry.isFile() ? readFile(entry.filePath()) : QByteArray("<other>"));
     }
     return entries;
 }

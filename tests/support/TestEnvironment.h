@@ -26,7 +26,8 @@ public:
     static bool writeFile(const QString& hostPath, const QByteArray& data);
     static QByteArray readFile(const QString& hostPath);
     // Every entry below a folder by relative path: a file's contents, "<dir>" for a
-    // folder, "-> target" for a symlink (not followed).
+    // folder, "-> target" for a symlink (not followed), "<other>" for anything else
+    // (a named pipe is never opened).
     static QMap<QString, QByteArray> snapshot(const QString& hostFolder);
 
     // The extended attribute user.DOSATTRIB; false / nothing where the file system
