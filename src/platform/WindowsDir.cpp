@@ -1,6 +1,7 @@
 #include "platform/WindowsDir.h"
 
 #include "platform/DosFileSystem.h"
+#include "platform/DosPath.h"
 
 #include <QFile>
 #include <optional>
@@ -40,23 +41,26 @@ std::optional<QString> winDirEntry(const QString& msdosSys) {
     return std::nullopt;
 }
 
-bool isDriveRoot(const QString& dir) {
-    return dir.size() == 3 && dir[1] == u':' && dir[2] == u'\\';
+bool startsWithDrive(const QString& value) {
+    return value.size() >= 2 && value[1] == u':';
 }
 
-// "C:\WIN\" becomes "C:\WIN"; a drive root keeps its backslash, and "D:" means "D:\".
-QString normalized(QString dir) {
-    dir.replace(u'/', u'\\');
-    while (dir.size() > 1 && dir.endsWith(u'\\') && !isDriveRoot(dir))
-        dir.chop(1);
-    if (dir.size() == 2 && dir[1] == u':')
-        dir += u'\\';
-    return dir;
+// The directory on its drive, as the boot reads it: a value without a drive letter
+// is on C: from its root, and ".." never climbs above a drive's root. The drive
+// letter and the names keep the value's own spelling; no trailing backslash unless
+// it is a drive root. Nothing for a value that is no usable path.
+std::optional<QString> onItsDrive(const QString& winDir) {
+    if (DosPath::parse(winDir).kind == DosPath::Kind::Invalid)
+        return std::nullopt;
+    const bool hasDrive = startsWithDrive(winDir);
+    const DosPath path = DosPath::parse(hasDrive ? winDir : QStringLiteral("C:\\") + winDir);
+    const QChar letter = hasDrive ? winDir[0] : QChar(u'C');
+    return letter + QStringLiteral(":\\") + path.components.join(u'\\');
 }
 
 } // namespace
 
 QString WindowsDir() {
     const QString winDir = winDirEntry(readMsdosSys()).value_or(QString());
-    return winDir.isEmpty() ? DefaultWindowsDir : normalized(winDir);
+    return winDir.isEmpty() ? DefaultWindowsDir : onItsDrive(winDir).value_or(DefaultWindowsDir);
 }

@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/LOGO.h"
 #include "app/SettingsStore.h"
+#include "install/ScreenFileService.h"
 #include "main_window/ImageLibrary.h"
 #include "main_window/PictureControl.h"
 #include "main_window/PictureHolder.h"
@@ -13,11 +14,11 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPointer>
-#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -26,8 +27,8 @@
 
 namespace {
 
-const QStringList ScreenFiles = {QStringLiteral("logo.sys"), QStringLiteral("WINDOWS/logow.sys"),
-                                 QStringLiteral("WINDOWS/logos.sys")};
+const QStringList ScreenFileNames = {QStringLiteral("logo.sys"), QStringLiteral("WINDOWS/logow.sys"),
+                                     QStringLiteral("WINDOWS/logos.sys")};
 const QStringList BackupFiles = {QStringLiteral("AltesLogo.sys"), QStringLiteral("WINDOWS/AltesLogow.sys"),
                                  QStringLiteral("WINDOWS/AltesLogos.sys")};
 
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void laterRunsLeaveBackupsAlone();
     void markerThatIsNotABooleanRepeatsTheBackup();
     void windowsDirectoryFromMsdosSys();
+    void windowsDirectoryWithoutDriveStaysOnC();
 
     void treeHoldsCategoriesAndStandardScreens();
     void userImportsComeBackInOrder();
@@ -121,7 +123,7 @@ void TestFrmMain::firstRun() {
     QFETCH(bool, startupExists);
     for (int i = 0; i < 3; ++i) {
         if (i > 0 || startupExists)
-            writeScreen(*m_env, ScreenFiles.at(i), i + 1);
+            writeScreen(*m_env, ScreenFileNames.at(i), i + 1);
     }
     Run run(*m_env);
 
@@ -132,19 +134,19 @@ void TestFrmMain::firstRun() {
     QCOMPARE(QFile::exists(m_env->onDriveC(BackupFiles.at(0))), startupExists);
     for (int i = 1; i < 3; ++i) {
         QCOMPARE(TestEnvironment::readFile(m_env->onDriveC(BackupFiles.at(i))),
-                 TestEnvironment::readFile(m_env->onDriveC(ScreenFiles.at(i))));
+                 TestEnvironment::readFile(m_env->onDriveC(ScreenFileNames.at(i))));
     }
     QCOMPARE(run.window->Label4->text(), QStringLiteral("CurrentImage[]"));
 }
 
 void TestFrmMain::laterRunsLeaveBackupsAlone() {
     for (int i = 0; i < 3; ++i)
-        writeScreen(*m_env, ScreenFiles.at(i), i + 1);
+        writeScreen(*m_env, ScreenFileNames.at(i), i + 1);
     { Run first(*m_env); }
     QByteArray originals[3];
     for (int i = 0; i < 3; ++i) {
         originals[i] = TestEnvironment::readFile(m_env->onDriveC(BackupFiles.at(i)));
-        writeScreen(*m_env, ScreenFiles.at(i), i + 50);
+        writeScreen(*m_env, ScreenFileNames.at(i), i + 50);
     }
     Run second(*m_env);
     for (int i = 0; i < 3; ++i)
@@ -155,14 +157,14 @@ void TestFrmMain::laterRunsLeaveBackupsAlone() {
 // own screen: only the missing one is made.
 void TestFrmMain::markerThatIsNotABooleanRepeatsTheBackup() {
     for (int i = 0; i < 3; ++i)
-        writeScreen(*m_env, ScreenFiles.at(i), i + 1);
+        writeScreen(*m_env, ScreenFileNames.at(i), i + 1);
     writeScreen(*m_env, BackupFiles.at(1), 77);
     SettingsStore().save(QStringLiteral("Main"), QStringLiteral("1st time"), QStringLiteral("maybe"));
 
     Run run(*m_env);
     QCOMPARE(SettingsStore().get(QStringLiteral("Main"), QStringLiteral("1st time")), QStringLiteral("True"));
     QCOMPARE(TestEnvironment::readFile(m_env->onDriveC(BackupFiles.at(0))),
-             TestEnvironment::readFile(m_env->onDriveC(ScreenFiles.at(0))));
+             TestEnvironment::readFile(m_env->onDriveC(ScreenFileNames.at(0))));
     QCOMPARE(TestEnvironment::readFile(m_env->onDriveC(BackupFiles.at(1))), Fixtures::screenBmp(77));
     QVERIFY(QFile::exists(m_env->onDriveC(BackupFiles.at(2))));
 }
@@ -177,6 +179,21 @@ void TestFrmMain::windowsDirectoryFromMsdosSys() {
     QCOMPARE(run.window->Shutdown->picture().image(), Fixtures::screenImage(6));
     QVERIFY(QFile::exists(m_env->onDriveC(QStringLiteral("Win95/AltesLogow.sys"))));
     QVERIFY(QFile::exists(m_env->onDriveC(QStringLiteral("Win95/AltesLogos.sys"))));
+}
+
+// A WinDir= without a drive letter is taken on C: from its root: its ".." never
+// reaches the folder the program runs in or anything above it.
+void TestFrmMain::windowsDirectoryWithoutDriveStaysOnC() {
+    QVERIFY(TestEnvironment::writeFile(m_env->onDriveC(QStringLiteral("MSDOS.SYS")),
+                                       "[Paths]\r\nWinDir=..\\victim\r\n"));
+    const QString victim = m_env->root() + QStringLiteral("/victim");
+    QVERIFY(TestEnvironment::writeFile(victim + QStringLiteral("/LOGOW.SYS"), Fixtures::screenBmp(9)));
+    const auto before = TestEnvironment::snapshot(victim);
+
+    Run run(*m_env);
+    QVERIFY(run.window->WaitForShutdown->picture().isEmpty());
+    QVERIFY(!ScreenFileService::install(Screen::Wait, Picture(Fixtures::screenImage(3))));
+    QCOMPARE(TestEnvironment::snapshot(victim), before);
 }
 
 // ---------------------------------------------------------------- image library

@@ -565,6 +565,18 @@ void TestDosFileSystem::windowsDir_data() {
     QTest::newRow("binary before the section")
         << "MSDOS.SYS" << QByteArrayLiteral("\x00\xff\x01[x=\n\x1a\n[Paths]\nWinDir=C:\\W\n") << "C:\\W";
     QTest::newRow("huge file is not read whole") << "MSDOS.SYS" << huge << "C:\\WINDOWS";
+    // Without a drive letter the value is taken on C: from its root, and never leaves it.
+    QTest::newRow("no drive letter") << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=WINDOWS\n")
+                                     << "C:\\WINDOWS";
+    QTest::newRow("no drive letter, climbing out")
+        << "MSDOS.SYS" << QByteArray("[Paths]\r\nWinDir=..\\..\\..\\home\\me\\victim\r\n")
+        << "C:\\home\\me\\victim";
+    QTest::newRow("rooted without drive")
+        << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=\\Win95\\\n") << "C:\\Win95";
+    QTest::newRow("dots above a drive root")
+        << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=d:\\..\\W\\.\n") << "d:\\W";
+    QTest::newRow("no usable path") << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=\\\\server\\share\n")
+                                    << "C:\\WINDOWS";
 }
 
 void TestDosFileSystem::windowsDir() {
