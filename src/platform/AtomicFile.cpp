@@ -3,6 +3,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/HostFolder.h"
 #include "platform/HostTarget.h"
+#include "platform/RegularFile.h"
 #include "platform/TemporaryFile.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr mode_t PermissionBits = 07777;
+constexpr qint64 CopyChunk = 1 << 20;
 constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // What the file being replaced passes on to its successor.
@@ -89,18 +91,16 @@ FileResult write(const HostFolder& folder, const QString& name, const QByteArray
 }
 
 FileResult copy(const QString& fromHostPath, const HostFolder& folder, const QString& name) {
-    QFile source(fromHostPath);
-    if (!source.open(QIODevice::ReadOnly))
-        return FileResult::failure(source.errorString());
+    RegularFile source = RegularFile::open(fromHostPath);
+    if (!source.result())
+        return source.result();
     return replace(folder, name, [&](TemporaryFile& file) {
         QByteArray chunk;
-        while (!(chunk = source.read(1 << 20)).isEmpty()) {
+        while (!(chunk = source.read(CopyChunk)).isEmpty()) {
             if (FileResult written = file.write(chunk); !written)
                 return written;
         }
-        if (source.error() != QFileDevice::NoError)
-            return FileResult::failure(source.errorString());
-        return FileResult::success();
+        return source.result();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/DriveMap.h"
 #include "platform/FileAttributes.h"
 #include "platform/PictureFile.h"
+#include "platform/RegularFile.h"
 #include "platform/Wildcard.h"
 #include "platform/WriteTarget.h"
 
@@ -101,10 +102,8 @@ FileResult DosFileSystem::copyFile(const QString& from, const QString& to) {
     const auto source = toHostPath(from);
     if (!source)
         return unresolvable(from);
-    if (!QFileInfo::exists(*source))
-        return FileResult::failure(FileReason::NotFound);
-    if (!QFileInfo(*source).isFile())
-        return FileResult::failure(FileReason::IsFolder);
+    if (const FileResult readable = RegularFile::open(*source).result(); !readable)
+        return readable;
     const WriteTarget target = WriteTarget::resolve(to, WriteTarget::Use::Replace);
     if (!target.result())
         return target.result();

@@ -2,9 +2,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ConfigPaths.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -24,14 +24,13 @@ QByteArray wholeLines(QByteArray text) {
 }
 
 LoadedFile load(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
+    RegularFile file = RegularFile::open(path);
+    if (file.status() == RegularFile::Status::Missing)
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return {IniDocument{}, false};
-    const QByteArray text = file.read(MaxFileSize + 1);
-    const bool complete = text.size() <= MaxFileSize && file.error() == QFileDevice::NoError;
-    return {IniDocument::parse(complete ? text : wholeLines(text.first(MaxFileSize))), complete};
+    if (file.size() > MaxFileSize)
+        return {IniDocument::parse(wholeLines(file.read(MaxFileSize))), false};
+    const std::optional<QByteArray> text = file.readAll(MaxFileSize);
+    return {IniDocument::parse(text.value_or(QByteArray())), text.has_value()};
 }
 
 } // namespace

@@ -2,10 +2,9 @@
 
 #include "platform/BmpReader.h"
 #include "platform/BmpWriter.h"
+#include "platform/RegularFile.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -45,22 +44,17 @@ PictureLoad fromQt(const QByteArray& data) {
 namespace PictureFile {
 
 PictureLoad load(const QString& hostPath) {
-    const QFileInfo info(hostPath);
-    if (hostPath.isEmpty() || !info.exists())
+    RegularFile file = RegularFile::open(hostPath);
+    if (file.status() == RegularFile::Status::Missing)
         return failed(PictureError::NotFound);
-    if (!info.isFile())
+    if (file.status() != RegularFile::Status::Open)
         return failed(PictureError::Unreadable);
-    if (info.size() > kMaxFileSize)
+    if (file.size() > kMaxFileSize)
         return failed(PictureError::NotAPicture);
-    QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(PictureError::Unreadable);
-    const QByteArray data = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return failed(PictureError::Unreadable);
-    if (data.size() > kMaxFileSize)
-        return failed(PictureError::NotAPicture);
-    return decode(data);
+    const std::optional<QByteArray> data = file.readAll(kMaxFileSize);
+    if (!data)
+        return failed(file.result() ? PictureError::NotAPicture : PictureError::Unreadable);
+    return decode(*data);
 }
 
 PictureLoad decode(const QByteArray& data) {

@@ -2,8 +2,8 @@
 
 #include "platform/DosFileSystem.h"
 #include "platform/DosPath.h"
+#include "platform/RegularFile.h"
 
-#include <QFile>
 #include <optional>
 
 namespace {
@@ -14,10 +14,7 @@ constexpr qint64 MaxMsdosSysSize = 64 * 1024;
 
 QString readMsdosSys() {
     const auto host = DosFileSystem::toHostPath(QStringLiteral("C:\\MSDOS.SYS"));
-    QFile file(host.value_or(QString()));
-    if (!host || !file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.read(MaxMsdosSysSize));
+    return host ? QString::fromLatin1(RegularFile::open(*host).read(MaxMsdosSysSize)) : QString();
 }
 
 bool sameName(const QString& a, const QString& b) {

@@ -5,6 +5,7 @@
 #include "platform/DriveMap.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileExists.h"
+#include "platform/IniFile.h"
 #include "platform/Wildcard.h"
 #include "platform/WindowsDir.h"
 
@@ -149,6 +150,8 @@ private Q_SLOTS:
     void changesStayOnTheirDrive();
     void loopingDriveLinkIsKept();
     void pictures();
+    void namedPipesAreNeverRead_data();
+    void namedPipesAreNeverRead();
 };
 
 void TestDosFileSystem::parse_data() {
@@ -905,6 +908,51 @@ void TestDosFileSystem::pictures() {
     QVERIFY(loaded.ok());
     QCOMPARE(loaded.picture.size(), QSize(320, 400));
     QCOMPARE(loaded.picture.image().pixelColor(10, 10), QColor(Qt::blue));
+}
+
+// A named pipe where the program expects a file blocks any reader until someone
+// writes to it: each reader takes it for a file it cannot use, at once.
+void TestDosFileSystem::namedPipesAreNeverRead_data() {
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("pipe"); // relative to the test's root folder
+    QTest::newRow("MSDOS.SYS") << "Windows directory"
+                               << "drive_c/MSDOS.SYS";
+    QTest::newRow("screen file") << "picture"
+                                 << "drive_c/WINDOWS/LOGOW.SYS";
+    QTest::newRow("copy source") << "copy"
+                                 << "drive_c/WINDOWS/LOGOW.SYS";
+    QTest::newRow("settings file") << "settings"
+                                   << "config/vanu-logo-manager/Vanu Bootlogo.ini";
+}
+
+void TestDosFileSystem::namedPipesAreNeverRead() {
+    QFETCH(QString, reader);
+    QFETCH(QString, pipe);
+    TestEnvironment env;
+    const NamedPipe namedPipe(env.root() + u'/' + pipe);
+    QVERIFY(namedPipe.isValid());
+
+    if (reader == QLatin1String("Windows directory")) {
+        QCOMPARE(WindowsDir(), QStringLiteral("C:\\WINDOWS"));
+    } else if (reader == QLatin1String("picture")) {
+        QCOMPARE(DosFileSystem::loadPicture(QStringLiteral("C:\\WINDOWS\\logow.sys")).error,
+                 PictureError::Unreadable);
+    } else if (reader == QLatin1String("copy")) {
+        const FileResult copied = DosFileSystem::copyFile(QStringLiteral("C:\\WINDOWS\\logow.sys"),
+                                                          QStringLiteral("C:\\WINDOWS\\AltesLogow.sys"));
+        QCOMPARE(copied.reason(), FileReason::NotRegularFile);
+        QVERIFY(!QFile::exists(env.onDriveC(QStringLiteral("WINDOWS/AltesLogow.sys"))));
+    } else {
+        QCOMPARE(
+            IniFile::read(QStringLiteral("Vanu Bootlogo")).value(QStringLiteral("Main"), QStringLiteral("k")),
+            std::nullopt);
+        QVERIFY(!IniFile::change(QStringLiteral("Vanu Bootlogo"), [](IniDocument& document) {
+            document.setValue(QStringLiteral("Main"), QStringLiteral("k"), QStringLiteral("v"));
+            return true;
+        }));
+        QVERIFY(!QFileInfo(env.root() + u'/' + pipe).isFile()); // still the pipe
+    }
+    QVERIFY(!namedPipe.releasedAReader());
 }
 
 QTEST_GUILESS_MAIN(TestDosFileSystem)

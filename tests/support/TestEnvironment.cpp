@@ -6,11 +6,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -147,4 +149,33 @@ bool UnwritableFolder::setImmutable(bool on) const {
     }
     ::close(descriptor);
     return done;
+}
+
+NamedPipe::NamedPipe(const QString& hostPath) : m_path(QFile::encodeName(hostPath)) {
+    m_made = ::mkfifo(m_path.constData(), 0644) == 0;
+    if (m_made)
+        m_watcher = std::thread(&NamedPipe::watch, this);
+}
+
+NamedPipe::~NamedPipe() {
+    m_stop = true;
+    if (m_watcher.joinable())
+        m_watcher.join();
+}
+
+// Opening the pipe to write succeeds only while a reader has it open; it wakes a
+// reader blocked in open(), and closing it ends a reader's read().
+void NamedPipe::watch() {
+    using namespace std::chrono_literals;
+    const auto grace = std::chrono::steady_clock::now() + 1s;
+    while (!m_stop) {
+        std::this_thread::sleep_for(20ms);
+        if (std::chrono::steady_clock::now() < grace)
+            continue;
+        const int writer = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) {
+            m_released = true;
+            ::close(writer);
+        }
+    }
 }

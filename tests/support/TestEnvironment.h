@@ -4,7 +4,9 @@
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 // A private world for one test: temporary configuration and data folders
 // (XDG_CONFIG_HOME, XDG_DATA_HOME) and a drive C: folder with an empty WINDOWS
@@ -72,4 +74,28 @@ private:
 
     QString m_folder;
     bool m_immutable = false;
+};
+
+// A named pipe that nobody writes to. Opening it to read blocks until a writer
+// comes, so while it lives a helper thread lets such a reader go after a second:
+// a test of code that waits on the pipe fails instead of hanging.
+class NamedPipe {
+public:
+    explicit NamedPipe(const QString& hostPath);
+    ~NamedPipe();
+    NamedPipe(const NamedPipe&) = delete;
+    NamedPipe& operator=(const NamedPipe&) = delete;
+
+    bool isValid() const { return m_made; }
+    // True when someone held the pipe open to read it and had to be let go.
+    bool releasedAReader() const { return m_released; }
+
+private:
+    void watch();
+
+    QByteArray m_path;
+    bool m_made = false;
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_released = false;
+    std::thread m_watcher;
 };
