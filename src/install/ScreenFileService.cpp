@@ -42,13 +42,14 @@ bool choseBuiltInLogo(const ScreenFileService::RemoveStartupQuestion& removeStar
     return true;
 }
 
-// Writes the missing backups from the slots; a backup that exists is a saved
-// original and stays as it is, and an empty slot writes nothing.
+// Writes the missing backups from the slots; a backup that exists (or may exist) is
+// a saved original and stays as it is, and an empty slot writes nothing.
 void rebuildBackups(const ScreenFileService::SlotPictures& slots,
                     const ScreenFileService::RemoveStartupQuestion& removeStartupScreen, BackedUp& backedUp,
                     RestoreOutcome& outcome) {
     for (const Screen screen : ScreenFileService::Screens) {
         const std::size_t i = indexOf(screen);
+        backedUp[i] = backedUp[i] || ScreenFileService::hasBackup(screen);
         if (backedUp[i])
             continue;
         if (screen == Screen::Startup && choseBuiltInLogo(removeStartupScreen, outcome))
@@ -64,15 +65,17 @@ void rebuildBackups(const ScreenFileService::SlotPictures& slots,
 
 } // namespace
 
+// The guard of the saved originals looks the name up rather than listing the folder,
+// and a backup it cannot tell from no backup counts as one: it is never replaced.
 bool ScreenFileService::hasBackup(Screen screen) {
-    return FileExists(ScreenFiles::backup(screen));
+    return DosFileSystem::lookUp(ScreenFiles::backup(screen)).presence != DosFileSystem::Presence::Absent;
 }
 
 FileResult ScreenFileService::backUp(Screen screen) {
     if (hasBackup(screen))
         return FileResult::success();
     const QString live = ScreenFiles::live(screen);
-    if (!FileExists(live))
+    if (DosFileSystem::lookUp(live).presence == DosFileSystem::Presence::Absent)
         return FileResult::success();
     return DosFileSystem::copyFile(live, ScreenFiles::backup(screen));
 }
@@ -80,8 +83,13 @@ FileResult ScreenFileService::backUp(Screen screen) {
 FileResult ScreenFileService::install(Screen screen, const Picture& picture) {
     if (picture.isEmpty())
         return FileResult::success();
+    const QString backup = ScreenFiles::backup(screen);
+    if (const auto found = DosFileSystem::lookUp(backup); found.presence == DosFileSystem::Presence::Unknown)
+        return FileResult::failure(QStringLiteral("it was not replaced, because whether its backup ") +
+                                   backup + QStringLiteral(" exists cannot be told: ") +
+                                   found.reason.reason());
     if (const FileResult saved = backUp(screen); !saved)
-        return FileResult::failure(QStringLiteral("its backup ") + ScreenFiles::backup(screen) +
+        return FileResult::failure(QStringLiteral("its backup ") + backup +
                                    QStringLiteral(" could not be made: ") + saved.reason());
     return writeScreen(picture, ScreenFiles::live(screen));
 }
@@ -90,8 +98,10 @@ RestoreOutcome ScreenFileService::restore(const SlotPictures& slots,
                                           const RemoveStartupQuestion& removeStartupScreen) {
     RestoreOutcome outcome;
     BackedUp backedUp{};
+    // Whether all three are there is told by a listing, as the restore always has;
+    // the rebuild below still never writes over a backup the listing missed.
     for (const Screen screen : Screens)
-        backedUp[indexOf(screen)] = hasBackup(screen);
+        backedUp[indexOf(screen)] = FileExists(ScreenFiles::backup(screen));
     outcome.fromBackups = std::ranges::all_of(backedUp, [](bool present) { return present; });
     if (!outcome.fromBackups)
         rebuildBackups(slots, removeStartupScreen, backedUp, outcome);

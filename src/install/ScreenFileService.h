@@ -39,13 +39,16 @@ public:
     // question the file is kept.
     using RemoveStartupQuestion = std::function<bool()>;
 
+    // True when the backup exists or that cannot be told (its folder cannot be
+    // listed): either way it is never written over.
     static bool hasBackup(Screen screen);
     // Copies the live screen to its backup, unless a backup exists already (it
     // holds the system's own screen and is never replaced). With no live screen
     // there is nothing to back up.
     static FileResult backUp(Screen screen);
     // Replaces the live screen by a picture, once the screen it replaces is backed
-    // up. An empty picture leaves the screen alone.
+    // up; a screen whose backup cannot be told from none is not replaced. An empty
+    // picture leaves the screen alone.
     static FileResult install(Screen screen, const Picture& picture);
     // Puts the system's own screens back: with all three backups, copies them over
     // the live screens; otherwise first writes the missing backups from the slots.

@@ -4,42 +4,60 @@
 #include "platform/DosPath.h"
 #include "platform/DriveMap.h"
 #include "platform/FileAttributes.h"
+#include "platform/HostFolder.h"
 #include "platform/PictureFile.h"
 #include "platform/RegularFile.h"
 #include "platform/Wildcard.h"
 #include "platform/WriteTarget.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr QDir::Filters EveryEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+// A name as a folder spells it, and whether the folder could be searched for it.
+struct Spelling {
+    QString name;
+    FileResult searched = FileResult::success();
+};
 
-bool existsOnHost(const QString& hostPath) {
-    const QFileInfo info(hostPath);
-    return info.exists() || info.isSymLink();
+// Whether a host entry exists (a link counts, wherever it leads); a failure where
+// that cannot be told.
+std::optional<bool> existsOnHost(const QString& hostPath, FileResult& searched) {
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(hostPath).constData(), &entry) == 0)
+        return true;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    searched = FileResult::fromErrno(errno);
+    return std::nullopt;
 }
 
 // The folder's own spelling of a name: the exact name when it exists, else the first
 // (in code point order, so the choice does not depend on the directory order) of the
-// names that differ from it only in case, else the name as given.
-QString spellingOnHost(const QString& folder, const QString& name) {
-    if (existsOnHost(QDir(folder).filePath(name)))
-        return name;
+// names that differ from it only in case, else the name as given. A folder that does
+// not exist holds no name; one that cannot be listed leaves the question open.
+Spelling spellingOnHost(const QString& folder, const QString& name) {
+    Spelling spelling{name};
+    if (existsOnHost(QDir(folder).filePath(name), spelling.searched).value_or(true))
+        return spelling;
+    const HostFolder::Listing listing = HostFolder::open(folder).list();
+    if (!listing.result) {
+        if (QFileInfo::exists(folder))
+            spelling.searched = listing.result;
+        return spelling;
+    }
     std::optional<QString> best;
-    QDirIterator entries(folder, EveryEntry);
-    while (entries.hasNext()) {
-        entries.next();
-        const QString candidate = entries.fileName();
+    for (const QString& candidate : listing.names) {
         if (candidate.compare(name, Qt::CaseInsensitive) == 0 && (!best || candidate < *best))
             best = candidate;
     }
-    return best.value_or(name);
+    spelling.name = best.value_or(name);
+    return spelling;
 }
 
 std::optional<QString> startFolder(const DosPath& path) {
@@ -80,9 +98,9 @@ FileResult unresolvable(const QString& dosPath) {
     return FileResult::failure(unmappedDrive ? FileReason::NoSuchDrive : FileReason::NotAPath);
 }
 
-} // namespace
-
-std::optional<QString> DosFileSystem::toHostPath(const QString& dosPath) {
+// The host path of a DOS path; searched says whether every folder on the way could
+// be searched for the next name.
+std::optional<QString> resolve(const QString& dosPath, FileResult& searched) {
     const DosPath path = DosPath::parse(dosPath);
     if (path.kind == DosPath::Kind::Invalid)
         return std::nullopt;
@@ -90,12 +108,34 @@ std::optional<QString> DosFileSystem::toHostPath(const QString& dosPath) {
     if (!host)
         return std::nullopt;
     for (const QString& component : path.components) {
-        if (component == QStringLiteral("..")) // only leading ones of a relative path remain
+        if (component == QStringLiteral("..")) { // only leading ones of a relative path remain
             *host = QDir::cleanPath(*host + QStringLiteral("/.."));
-        else
-            *host = QDir(*host).filePath(spellingOnHost(*host, component));
+            continue;
+        }
+        const Spelling spelling = spellingOnHost(*host, component);
+        if (searched && !spelling.searched)
+            searched = spelling.searched;
+        *host = QDir(*host).filePath(spelling.name);
     }
     return host;
+}
+
+} // namespace
+
+std::optional<QString> DosFileSystem::toHostPath(const QString& dosPath) {
+    FileResult searched = FileResult::success();
+    return resolve(dosPath, searched);
+}
+
+DosFileSystem::Lookup DosFileSystem::lookUp(const QString& path) {
+    FileResult searched = FileResult::success();
+    const auto host = resolve(path, searched);
+    if (!searched)
+        return {Presence::Unknown, searched};
+    const bool isFile = host && existsOnHost(*host, searched).value_or(false) && !QFileInfo(*host).isDir();
+    if (!searched)
+        return {Presence::Unknown, searched};
+    return {isFile ? Presence::Present : Presence::Absent};
 }
 
 FileResult DosFileSystem::copyFile(const QString& from, const QString& to) {
@@ -131,17 +171,17 @@ FileResult DosFileSystem::writeFile(const QString& path, const QByteArray& data)
 
 std::optional<QStringList> DosFileSystem::list(const QString& folder, const QString& pattern, ListKind kind) {
     const auto host = toHostPath(folder);
-    if (!host || !isFolder(*host) || !QFileInfo(*host).isReadable())
+    if (!host || !isFolder(*host))
+        return std::nullopt;
+    const HostFolder::Listing listing = HostFolder::open(*host).list();
+    if (!listing.result)
         return std::nullopt;
     QStringList names;
-    QDirIterator entries(*host, EveryEntry);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo entry = entries.fileInfo();
-        if (kind == ListKind::FilesOnly && entry.isDir())
+    for (const QString& name : listing.names) {
+        if (kind == ListKind::FilesOnly && isFolder(QDir(*host).filePath(name)))
             continue;
-        if (Wildcard::matches(pattern, entry.fileName()))
-            names.append(entry.fileName());
+        if (Wildcard::matches(pattern, name))
+            names.append(name);
     }
     return names;
 }

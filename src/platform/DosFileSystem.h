@@ -44,6 +44,17 @@ public:
     static std::optional<QStringList> listPattern(const QString& pathPattern);
     static std::optional<quint32> attributes(const QString& path);
 
+    enum class Presence { Absent, Present, Unknown };
+    struct Lookup {
+        Presence presence = Presence::Absent;
+        FileResult reason = FileResult::success(); // why it is Unknown
+    };
+    // Whether a file (anything but a folder) of that name exists, looked up as a path
+    // is resolved: the exact name, else one that differs only in case. Unknown where
+    // that cannot be told: a folder on the way cannot be listed or searched. A listing
+    // (listPattern) cannot tell either, and says no file.
+    static Lookup lookUp(const QString& path);
+
     static PictureLoad loadPicture(const QString& path);
     // Writes a picture as a Windows bitmap; fails for the empty picture (nothing is
     // written then) and when the file cannot be written.

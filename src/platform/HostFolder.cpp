@@ -3,12 +3,18 @@
 #include <QFile>
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 
+// A folder that may be entered but not listed (mode 0311) is opened as a path only:
+// the *at() calls work on it all the same.
 HostFolder HostFolder::open(const QString& hostPath) {
-    const int fd = ::open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray path = QFile::encodeName(hostPath);
+    int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return HostFolder(-1, hostPath, FileResult::fromErrno(errno));
     return HostFolder(fd, hostPath, FileResult::success());
@@ -45,4 +51,30 @@ QString HostFolder::realPath() const {
     if (size <= 0 || size == ssize_t(sizeof buffer))
         return m_path;
     return QFile::decodeName(QByteArray(buffer, size));
+}
+
+HostFolder::Listing HostFolder::list() const {
+    if (m_fd < 0)
+        return {{}, m_result};
+    // A descriptor of its own, which closedir() closes.
+    const int listing = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries) {
+        const int error = errno;
+        if (listing >= 0)
+            ::close(listing);
+        return {{}, FileResult::fromErrno(error)};
+    }
+    Listing result;
+    errno = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            result.names.append(QFile::decodeName(name));
+        errno = 0;
+    }
+    if (errno != 0)
+        result.result = FileResult::fromErrno(errno);
+    ::closedir(entries);
+    return result;
 }

@@ -3,6 +3,7 @@
 #include "platform/FileResult.h"
 
 #include <QString>
+#include <QStringList>
 
 // An open host folder. Names are looked up in this very folder (*at() calls), even
 // when its path is changed or replaced by a link after it was opened.
@@ -24,6 +25,14 @@ public:
     // Where the open folder is now, as the kernel names it; the path it was opened
     // by where /proc cannot tell.
     QString realPath() const;
+
+    struct Listing {
+        QStringList names;
+        FileResult result = FileResult::success();
+    };
+    // The names of the folder's entries, "." and ".." left out, in the order the file
+    // system gives them; a failure where the folder cannot be listed.
+    Listing list() const;
 
 private:
     HostFolder(int fd, const QString& path, FileResult result)

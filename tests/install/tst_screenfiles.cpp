@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "OrdinaryUser.h"
 #include "TestEnvironment.h"
 #include "install/ScreenFileService.h"
 #include "platform/FileResult.h"
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void plainInstallation_data();
     void plainInstallation();
     void failedBackupWriteLeavesNoHalfFile();
+    void unlistableWindowsFolder_data();
+    void unlistableWindowsFolder();
 
 private:
     // Drive C: always; with windowsOnD the Windows directory is D:\WINDOWS.
@@ -381,6 +384,68 @@ void TestScreenFiles::failedBackupWriteLeavesNoHalfFile() {
     for (const ScreenFileFailure& failure : outcome.failures)
         QVERIFY2(!failure.reason.isEmpty(), qPrintable(failure.file));
     QCOMPARE(TestEnvironment::snapshot(m_env->driveC()), before);
+}
+
+// C:\WINDOWS can be entered but not listed (a FUSE or network file system that fails
+// listings, or mode 0311). A saved original found by its exact name is kept; where
+// a backup cannot be told from no backup, none is written and the live screen is
+// not replaced.
+void TestScreenFiles::unlistableWindowsFolder_data() {
+    QTest::addColumn<QString>("backupName"); // empty: no backup
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<QString>("liveAfter"); // "live", "slot" or "backup"
+    QTest::newRow("first run keeps a saved original") << "AltesLogow.sys"
+                                                      << "back up" << true << "live";
+    QTest::newRow("first run keeps one spelled in another case") << "alteslogow.sys"
+                                                                 << "back up" << true << "live";
+    QTest::newRow("install replaces nothing without a known backup") << ""
+                                                                     << "install" << false << "live";
+    QTest::newRow("install after a saved original") << "AltesLogow.sys"
+                                                    << "install" << true << "slot";
+    QTest::newRow("restore keeps a saved original") << "AltesLogow.sys"
+                                                    << "restore" << true << "backup";
+}
+
+void TestScreenFiles::unlistableWindowsFolder() {
+    RUN_AS_ORDINARY_USER();
+    QFETCH(QString, backupName);
+    QFETCH(QString, action);
+    QFETCH(bool, succeeds);
+    QFETCH(QString, liveAfter);
+    const ScreenFolders files = folders(false);
+    TestEnvironment::writeFile(files.live(Screen::Wait), liveBmp(Screen::Wait));
+    const QString backup = files.windowsFolder + u'/' + backupName;
+    if (!backupName.isEmpty())
+        TestEnvironment::writeFile(backup, backupBmp(Screen::Wait));
+    const auto entriesBefore = QDir(files.windowsFolder).entryList(QDir::Files);
+
+    FileResult result = FileResult::success();
+    {
+        const UnlistableFolder windows(files.windowsFolder);
+        if (action == QLatin1String("back up"))
+            result = ScreenFileService::backUp(Screen::Wait);
+        else if (action == QLatin1String("install"))
+            result = ScreenFileService::install(Screen::Wait, Picture(Fixtures::screenImage(SlotSeed)));
+        else
+            ScreenFileService::restore(slotPictures(), [] { return false; });
+    }
+
+    QVERIFY2(result.ok() == succeeds, qPrintable(result.reason()));
+    if (!succeeds)
+        QVERIFY2(result.reason().contains(QStringLiteral("C:\\WINDOWS\\AltesLogow.sys")),
+                 qPrintable(result.reason()));
+    if (!backupName.isEmpty())
+        QCOMPARE(TestEnvironment::readFile(backup), backupBmp(Screen::Wait));
+    const QByteArray live = liveAfter == QLatin1String("live")   ? liveBmp(Screen::Wait)
+                            : liveAfter == QLatin1String("slot") ? Fixtures::screenBmp(SlotSeed)
+                                                                 : backupBmp(Screen::Wait);
+    QCOMPARE(TestEnvironment::readFile(files.live(Screen::Wait)), live);
+    // No twin of a backup in another case, and no backup made where none was known.
+    QStringList waitEntries = QDir(files.windowsFolder).entryList(QDir::Files);
+    waitEntries.removeIf(
+        [](const QString& name) { return name.contains(QStringLiteral("logos"), Qt::CaseInsensitive); });
+    QCOMPARE(waitEntries, entriesBefore);
 }
 
 QTEST_MAIN(TestScreenFiles)

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "OrdinaryUser.h"
 #include "TestEnvironment.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DosPath.h"
@@ -133,6 +134,8 @@ private Q_SLOTS:
     void listPattern();
     void fileExists_data();
     void fileExists();
+    void lookUp_data();
+    void lookUp();
 
     void windowsDir_data();
     void windowsDir();
@@ -538,6 +541,45 @@ void TestDosFileSystem::fileExists() {
     TestEnvironment env;
     makeDriveC(env);
     QCOMPARE(FileExists(path), exists);
+}
+
+// A name is looked up as a path is resolved: the exact name, then one that differs
+// only in case. Where the folder cannot be listed the second step cannot be made,
+// and the answer is that it cannot be told, not that the file is absent.
+void TestDosFileSystem::lookUp_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("unlistable"); // C:\WINDOWS can be entered but not listed
+    QTest::addColumn<QString>("presence");
+
+    QTest::newRow("exact name") << "C:\\WINDOWS\\LOGOW.SYS" << false << "present";
+    QTest::newRow("other case") << "c:\\windows\\logow.sys" << false << "present";
+    QTest::newRow("missing") << "C:\\WINDOWS\\AltesLogow.sys" << false << "absent";
+    QTest::newRow("a folder is no file") << "C:\\WINDOWS\\SYSTEM" << false << "absent";
+    QTest::newRow("missing folder") << "C:\\NOWHERE\\logow.sys" << false << "absent";
+    QTest::newRow("unknown drive") << "Q:\\LOGO.SYS" << false << "absent";
+    QTest::newRow("unlistable, exact name") << "C:\\WINDOWS\\LOGOW.SYS" << true << "present";
+    QTest::newRow("unlistable, other case") << "C:\\WINDOWS\\logow.sys" << true << "unknown";
+    QTest::newRow("unlistable, missing") << "C:\\WINDOWS\\AltesLogow.sys" << true << "unknown";
+    QTest::newRow("unlistable, folder on the way") << "C:\\WINDOWS\\system\\x.sys" << true << "unknown";
+}
+
+void TestDosFileSystem::lookUp() {
+    QFETCH(QString, path);
+    QFETCH(bool, unlistable);
+    QFETCH(QString, presence);
+    if (unlistable)
+        RUN_AS_ORDINARY_USER();
+    TestEnvironment env;
+    makeDriveC(env);
+    std::optional<UnlistableFolder> windows;
+    if (unlistable)
+        windows.emplace(env.onDriveC(QStringLiteral("WINDOWS")));
+
+    const DosFileSystem::Lookup found = DosFileSystem::lookUp(path);
+    const QStringList names = {"absent", "present", "unknown"};
+    QCOMPARE(names.at(int(found.presence)), presence);
+    QCOMPARE(found.reason.reason(),
+             presence == QLatin1String("unknown") ? QStringLiteral("Permission denied") : QString());
 }
 
 void TestDosFileSystem::windowsDir_data() {

@@ -151,6 +151,14 @@ bool UnwritableFolder::setImmutable(bool on) const {
     return done;
 }
 
+UnlistableFolder::UnlistableFolder(const QString& hostFolder) : m_folder(QFile::encodeName(hostFolder)) {
+    ::chmod(m_folder.constData(), 0311);
+}
+
+UnlistableFolder::~UnlistableFolder() {
+    ::chmod(m_folder.constData(), 0755);
+}
+
 NamedPipe::NamedPipe(const QString& hostPath) : m_path(QFile::encodeName(hostPath)) {
     m_made = ::mkfifo(m_path.constData(), 0644) == 0;
     if (m_made)

@@ -76,6 +76,20 @@ private:
     bool m_immutable = false;
 };
 
+// While it lives, a folder can be entered but not listed (mode 0311), as a network
+// or FUSE file system that fails a listing; only for an ordinary user (root lists
+// any folder: see OrdinaryUser).
+class UnlistableFolder {
+public:
+    explicit UnlistableFolder(const QString& hostFolder);
+    ~UnlistableFolder();
+    UnlistableFolder(const UnlistableFolder&) = delete;
+    UnlistableFolder& operator=(const UnlistableFolder&) = delete;
+
+private:
+    QByteArray m_folder;
+};
+
 // A named pipe that nobody writes to. Opening it to read blocks until a writer
 // comes, so while it lives a helper thread lets such a reader go after a second:
 // a test of code that waits on the pipe fails instead of hanging.
