@@ -1,5 +1,6 @@
 #include "install/ScreenFileService.h"
 
+#include "images/SizeRule.h"
 #include "platform/DosFileSystem.h"
 #include "platform/FileExists.h"
 #include "platform/ScreenBitmap.h"
@@ -19,11 +20,18 @@ void note(RestoreOutcome& outcome, const QString& file, const FileResult& result
         outcome.failures.append({file, result.reason()});
 }
 
-// Every screen file written from a picture, live or backup, goes through here. The
-// picture is written at its own size.
+// Every screen file written from a picture, live or backup, goes through here. Only a
+// 320 x 400 picture is a screen (a library entry may have changed since its import,
+// or a hand-edited store may name any file); any other leaves the file as it is.
 FileResult writeScreen(const Picture& picture, const QString& path) {
     if (picture.isEmpty())
         return FileResult::failure(FileReason::NoPicture);
+    if (picture.size() != SizeRule::ScreenSize)
+        return FileResult::failure(QStringLiteral("The picture is %1 x %2 pixels; a screen is %3 x %4")
+                                       .arg(picture.size().width())
+                                       .arg(picture.size().height())
+                                       .arg(SizeRule::ScreenSize.width())
+                                       .arg(SizeRule::ScreenSize.height()));
     return DosFileSystem::writeFile(path, ScreenBitmap::encode(picture));
 }
 

@@ -256,6 +256,9 @@ void TestInstall::failedWritesAreReported_data() {
     QTest::newRow("startup screen links outside the drive")
         << "outside" << QStringList{QStringLiteral("C:\\logo.sys")}
         << "It leads outside drive C: to <root>/home/notes.txt";
+    // A library entry whose file is no longer 320 x 400, dragged onto the slot.
+    QTest::newRow("picture not 320 x 400") << "wrong size" << QStringList{QStringLiteral("C:\\logo.sys")}
+                                           << "The picture is 640 x 480 pixels; a screen is 320 x 400";
 }
 
 void TestInstall::failedWritesAreReported() {
@@ -270,6 +273,8 @@ void TestInstall::failedWritesAreReported() {
     putInEverySlot(window, QStringLiteral("VanuBoot.bmp"));
     if (failure == QLatin1String("read-only")) {
         makeReadOnly(m_env->onDriveC(StartupFile));
+    } else if (failure == QLatin1String("wrong size")) {
+        window.Startlogo->setPicture(Picture(Fixtures::screenImage(7, QSize(640, 480))));
     } else if (failure == QLatin1String("outside")) {
         TestEnvironment::writeFile(outsideFile, "not a screen");
         QFile::remove(m_env->onDriveC(StartupFile));
@@ -296,7 +301,7 @@ void TestInstall::failedWritesAreReported() {
         QCOMPARE(TestEnvironment::readFile(outsideFile), QByteArray("not a screen"));
         QVERIFY(QFileInfo(m_env->onDriveC(StartupFile)).isSymLink());
         QCOMPARE(PictureFile::decode(onC(WaitFile)).picture.image(), boot);
-    } else if (failure == QLatin1String("read-only")) {
+    } else if (failure == QLatin1String("read-only") || failure == QLatin1String("wrong size")) {
         QCOMPARE(onC(StartupFile), Fixtures::screenBmp(1));
         QCOMPARE(PictureFile::decode(onC(WaitFile)).picture.image(), boot);
         QCOMPARE(PictureFile::decode(onC(ShutdownFile)).picture.image(), boot);

@@ -91,6 +91,8 @@ private Q_SLOTS:
     void installBacksUpFirst_data();
     void installBacksUpFirst();
     void writesFromAPictureTakeTheScreenForm();
+    void onlyScreenSizedPicturesAreWritten_data();
+    void onlyScreenSizedPicturesAreWritten();
 
     void copyBranch_data();
     void copyBranch();
@@ -210,6 +212,34 @@ void TestScreenFiles::writesFromAPictureTakeTheScreenForm() {
         QCOMPARE(data.at(28), char(8)); // biBitCount
         QCOMPARE(PictureFile::decode(data).picture.image().colorCount(), 256);
     }
+}
+
+// A picture of any other size than 320 x 400 is no screen: neither a live screen nor
+// a rebuilt backup is written from it, and the failure names the size.
+void TestScreenFiles::onlyScreenSizedPicturesAreWritten_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("one row too many") << QSize(320, 401);
+    QTest::newRow("640 x 480") << QSize(640, 480);
+    QTest::newRow("turned on its side") << QSize(400, 320);
+}
+
+void TestScreenFiles::onlyScreenSizedPicturesAreWritten() {
+    QFETCH(QSize, size);
+    const ScreenFolders files = folders(false);
+    TestEnvironment::writeFile(files.live(Screen::Startup), liveBmp(Screen::Startup));
+    const Picture picture(Fixtures::screenImage(SlotSeed, size));
+    const QString reason = QStringLiteral("The picture is %1 x %2 pixels; a screen is 320 x 400")
+                               .arg(size.width())
+                               .arg(size.height());
+
+    const FileResult installed = ScreenFileService::install(Screen::Startup, picture);
+    QCOMPARE(installed.reason(), reason);
+    QCOMPARE(TestEnvironment::readFile(files.live(Screen::Startup)), liveBmp(Screen::Startup));
+
+    const RestoreOutcome outcome = ScreenFileService::restore({Picture(), picture, Picture()}, {});
+    QCOMPARE(failedFiles(outcome), QStringList{ScreenFiles::backup(Screen::Wait)});
+    QCOMPARE(outcome.failures.at(0).reason, reason);
+    QVERIFY(!QFile::exists(files.backup(Screen::Wait)));
 }
 
 // ---------------------------------------------------------------- restore
