@@ -65,20 +65,18 @@ void frmFullSize::setPicture(const Picture& picture) {
 
 void frmFullSize::showViewer() {
     show();
+    fitToPicture(); // again, now that the frame is known
     raise();
     activateWindow();
 }
 
 // The design size, grown to hold the picture at its own size with the OK button
-// centred below it; a picture larger than the screen scrolls.
+// centred below it; a picture larger than the screen's available area scrolls.
 void frmFullSize::fitToPicture() {
     const QSize pictureSize = m_picture.isEmpty() ? QSize(0, 0) : m_picture.size();
-    QSize visible = pictureSize;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize room =
-            screen->availableGeometry().size() - QSize(4 * Margin, 8 * Margin + ButtonSize.height());
-        visible = visible.boundedTo(room.expandedTo(QSize(1, 1)));
-    }
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = availableArea().size() - frame - QSize(2 * Margin, 3 * Margin + ButtonSize.height());
+    const QSize visible = pictureSize.boundedTo(room.expandedTo(QSize(1, 1)));
     const QSize client(std::max(DesignClient.width(), visible.width() + 2 * Margin),
                        std::max(DesignClient.height(), visible.height() + 3 * Margin + ButtonSize.height()));
     m_scroller->setGeometry(QRect(QPoint(Margin, Margin), visible));
@@ -86,4 +84,23 @@ void frmFullSize::fitToPicture() {
         QPoint((client.width() - ButtonSize.width()) / 2, client.height() - Margin - ButtonSize.height()),
         ButtonSize));
     setFixedSize(client);
+    keepOnScreen();
+}
+
+// The available area (without panels and docks) of the screen the window stands on.
+QRect frmFullSize::availableArea() const {
+    const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!screen)
+        screen = this->screen();
+    return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), frameGeometry().size());
+}
+
+// Moves the window up and left only as far as its frame needs to lie in that area.
+void frmFullSize::keepOnScreen() {
+    const QRect area = availableArea();
+    const QRect frame = frameGeometry();
+    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    if (QPoint(left, top) != frame.topLeft())
+        move(left, top);
 }

@@ -33,6 +33,8 @@ public:
 private:
     explicit frmFullSize(QWidget* parent);
     void fitToPicture();
+    QRect availableArea() const;
+    void keepOnScreen();
 
     QScrollArea* m_scroller;
     Picture m_picture;

@@ -7,12 +7,14 @@
 #include "main_window/ImageLibrary.h"
 #include "main_window/PictureControl.h"
 #include "main_window/PictureHolder.h"
+#include "platform/Twips.h"
 #include "platform/WindowsDir.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void bareWindowStopsTheTip();
 
     void viewerHasOneInstance();
+    void viewerFitsTheScreenAndItsButton_data();
     void viewerFitsTheScreenAndItsButton();
 
 private:
@@ -390,15 +393,42 @@ void TestSlots::viewerHasOneInstance() {
     QVERIFY(frmFullSize::instance()->picture().isSameAs(window.Startlogo->picture()));
 }
 
+// The viewer shows a screen whole at its design place; a picture too large for the
+// screen scrolls, and the window is moved as far as needed to keep it and its "OK"
+// on the screen.
+void TestSlots::viewerFitsTheScreenAndItsButton_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("a screen") << QSize(320, 400);
+    QTest::newRow("larger than the screen") << QSize(2000, 2000);
+    QTest::newRow("wide") << QSize(2000, 200);
+    QTest::newRow("tall") << QSize(200, 2000);
+}
+
 void TestSlots::viewerFitsTheScreenAndItsButton() {
+    QFETCH(QSize, size);
     frmFullSize& viewer = frmFullSize::load(&m_run->window());
-    viewer.setPicture(m_run->window().Startlogo->picture());
+    viewer.setPicture(Picture(Fixtures::screenImage(1, size)));
     viewer.showViewer();
-    const QRect picture(viewer.Image1->mapTo(&viewer, QPoint(0, 0)), viewer.Image1->size());
-    QCOMPARE(picture.size(), QSize(320, 400));
-    QVERIFY(viewer.rect().contains(picture));
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+
+    const QRect area = viewer.screen()->availableGeometry();
+    QVERIFY2(area.contains(viewer.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(viewer.frameGeometry().x())
+                                                                   .arg(viewer.frameGeometry().y())
+                                                                   .arg(viewer.frameGeometry().width())
+                                                                   .arg(viewer.frameGeometry().height())));
+    QVERIFY(area.contains(QRect(viewer.Command1->mapToGlobal(QPoint(0, 0)), viewer.Command1->size())));
     QVERIFY(viewer.rect().contains(viewer.Command1->geometry()));
-    QVERIFY(!picture.intersects(viewer.Command1->geometry()));
+    // The part of the picture on view.
+    const QWidget* view = viewer.Image1->parentWidget();
+    const QRect shown(view->mapTo(&viewer, QPoint(0, 0)), view->size());
+    QVERIFY(viewer.rect().contains(shown));
+    QVERIFY(!shown.intersects(viewer.Command1->geometry()));
+    QCOMPARE(shown.size(), size.boundedTo(shown.size()));
+    if (size == QSize(320, 400)) {
+        QCOMPARE(shown.size(), size);
+        QCOMPARE(viewer.frameGeometry().topLeft(), Twips::point(2424, 2016));
+    }
     QCOMPARE(viewer.windowTitle(), QStringLiteral("Full size"));
 }
 
