@@ -2,6 +2,7 @@
 
 #include "app/LOGO.h"
 #include "main_window/frmMain.h"
+#include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
 #include "platform/Fonts.h"
 
@@ -47,6 +48,13 @@ QPalette windows95Palette() {
 
 namespace Program {
 
+bool checkFolders() {
+    if (const FileResult drives = DriveMap::ensureExists(); !drives)
+        Dialogs::current().messageBox(nullptr, {QStringLiteral("Vanu Logo Manager"), drives.reason(),
+                                                MsgIcon::Exclamation, MsgButtons::Ok});
+    return true;
+}
+
 void applyLook() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setPalette(windows95Palette());
@@ -68,7 +76,8 @@ int run(int argc, char* argv[]) {
     applyLook();
     // The program ends only through the main window's unload.
     QApplication::setQuitOnLastWindowClosed(false);
-    DriveMap::ensureExists();
+    if (!checkFolders())
+        return 1;
 
     auto* splash = new LOGO;
     std::unique_ptr<frmMain> main;

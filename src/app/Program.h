@@ -8,5 +8,9 @@ int run(int argc, char* argv[]);
 // The look shared by the program and its tests: the classic "Windows" style and
 // MS Sans Serif 8 pt as the default font.
 void applyLook();
+// Prepares the program's folders before its first window: makes the drive map (and
+// drive C:'s practice drive) where missing, and tells the user once in a message box
+// when that fails. False when the program cannot run.
+bool checkFolders();
 
 } // namespace Program

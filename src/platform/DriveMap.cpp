@@ -13,6 +13,25 @@ QString entryPath(QChar letter) {
     return DriveMap::dosDevicesDir() + u'/' + letter.toLower() + u':';
 }
 
+// Where a fresh map points drive C:.
+QString practiceDrive() {
+    return ConfigPaths::dataDir() + QStringLiteral("/drive_c");
+}
+
+// Made whenever c: points at it and it is missing, so that a start whose data folder
+// could not be written leaves no drive C: broken for good.
+FileResult ensurePracticeDrive() {
+    const QString practice = practiceDrive();
+    const QFileInfo c(entryPath(u'c'));
+    if (!c.isSymLink() || c.symLinkTarget() != practice || QFileInfo::exists(practice))
+        return FileResult::success();
+    const FileResult made = HostPaths::makeFolders(practice + QStringLiteral("/WINDOWS"));
+    if (made)
+        return made;
+    return FileResult::failure(QStringLiteral("The practice drive C: cannot be made in ") + practice +
+                               QStringLiteral(": ") + made.reason());
+}
+
 QString withTrailingSlash(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
@@ -46,15 +65,16 @@ QString DriveMap::dosDevicesDir() {
     return ConfigPaths::configDir() + QStringLiteral("/dosdevices");
 }
 
-void DriveMap::ensureExists() {
+FileResult DriveMap::ensureExists() {
     const QString devices = dosDevicesDir();
-    if (QFileInfo::exists(devices))
-        return;
-    const QString defaultDrive = ConfigPaths::dataDir() + QStringLiteral("/drive_c");
-    QDir().mkpath(defaultDrive + QStringLiteral("/WINDOWS"));
-    QDir().mkpath(devices);
-    QFile::link(defaultDrive, entryPath(u'c'));
-    QFile::link(QStringLiteral("/"), entryPath(u'z'));
+    if (!QFileInfo::exists(devices)) {
+        if (const FileResult made = HostPaths::makeFolders(devices); !made)
+            return FileResult::failure(QStringLiteral("The drive map cannot be made in ") + devices +
+                                       QStringLiteral(": ") + made.reason());
+        QFile::link(practiceDrive(), entryPath(u'c'));
+        QFile::link(QStringLiteral("/"), entryPath(u'z'));
+    }
+    return ensurePracticeDrive();
 }
 
 std::optional<QString> DriveMap::hostRoot(QChar letter) {

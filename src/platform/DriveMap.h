@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileResult.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -16,9 +18,11 @@ struct Drive {
 class DriveMap {
 public:
     static QString dosDevicesDir();
-    // Creates the map on first use: c: pointing at a fresh default drive with an
-    // empty WINDOWS folder, and z: pointing at "/". An existing map is left alone.
-    static void ensureExists();
+    // Creates the map on first use: c: pointing at a fresh practice drive with an
+    // empty WINDOWS folder, and z: pointing at "/". An existing map is left alone,
+    // but a practice drive that c: points at and that is missing is made again.
+    // A failure names the folder that could not be made and why.
+    static FileResult ensureExists();
     // The host root of a drive, or nothing when the letter is not mapped.
     static std::optional<QString> hostRoot(QChar letter);
     // Every mapped drive, in letter order.

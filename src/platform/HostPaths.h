@@ -14,6 +14,9 @@ struct RealPath {
 // realpath(3): every link and dot resolved; the path must exist.
 RealPath realPath(const QString& hostPath);
 
+// mkdir -p: makes the folder and any missing ones above it.
+FileResult makeFolders(const QString& hostPath);
+
 // True when the path is the folder itself or lies below it ("/a" holds "/a/b", not
 // "/ab"; "/" holds every absolute path).
 bool isWithin(const QString& folder, const QString& path);

@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "app/Globals.h"
 #include "app/LOGO.h"
+#include "app/Program.h"
 #include "app/SettingsStore.h"
 #include "install/ScreenFileService.h"
 #include "main_window/ImageLibrary.h"
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void cleanup();
 
     void splashHandsOverOnceAfterItIsShown();
+    void foldersAreCheckedAtStart_data();
+    void foldersAreCheckedAtStart();
     void firstRun_data();
     void firstRun();
     void laterRunsLeaveBackupsAlone();
@@ -111,6 +114,37 @@ void TestFrmMain::splashHandsOverOnceAfterItIsShown() {
     QTRY_VERIFY(alive.isNull()); // closed splashes are released
     QTest::qWait(20);
     QCOMPARE(handOvers, 1);
+}
+
+// Before the first window: a practice drive that cannot be made is told once, and
+// the program still runs.
+void TestFrmMain::foldersAreCheckedAtStart_data() {
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<QStringList>("told"); // what the one box says; empty: no box
+    QTest::newRow("all well") << "" << true << QStringList();
+    QTest::newRow("practice drive cannot be made")
+        << "data folder is a file" << true
+        << QStringList{"<root>/blocked/vanu-logo-manager/drive_c", "Not a directory"};
+}
+
+void TestFrmMain::foldersAreCheckedAtStart() {
+    QFETCH(QString, problem);
+    QFETCH(bool, runs);
+    QFETCH(QStringList, told);
+    if (problem == QLatin1String("data folder is a file")) {
+        QVERIFY(QDir(m_env->configDir() + QStringLiteral("/dosdevices")).removeRecursively());
+        const QString dataHome = m_env->root() + QStringLiteral("/blocked");
+        QVERIFY(TestEnvironment::writeFile(dataHome, "not a folder"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    }
+
+    QCOMPARE(Program::checkFolders(), runs);
+    QCOMPARE(m_dialogs->boxes.size(), told.isEmpty() ? 0 : 1);
+    for (QString part : told) {
+        part.replace(QStringLiteral("<root>"), m_env->root());
+        QVERIFY2(m_dialogs->boxes.at(0).text.contains(part), qPrintable(m_dialogs->boxes.at(0).text));
+    }
 }
 
 void TestFrmMain::firstRun_data() {

@@ -116,6 +116,7 @@ private Q_SLOTS:
     void relativePaths();
 
     void driveMapCreatedOnFirstUse();
+    void practiceDriveIsMadeWhenMissing();
     void driveEntries();
     void toDosPath_data();
     void toDosPath();
@@ -282,6 +283,33 @@ void TestDosFileSystem::driveMapCreatedOnFirstUse() {
     DriveMap::ensureExists();
     QCOMPARE(shown(DriveMap::hostRoot(u'c')), env.root() + QStringLiteral("/win95"));
     QCOMPARE(shown(DriveMap::hostRoot(u'z')), shown(std::nullopt));
+}
+
+// A first run whose data folder cannot be written points c: at a practice drive that
+// could not be made; the failure names the folder, and a later start makes it.
+void TestDosFileSystem::practiceDriveIsMadeWhenMissing() {
+    TestEnvironment env;
+    QVERIFY(QDir(DriveMap::dosDevicesDir()).removeRecursively());
+    const QString dataHome = env.root() + QStringLiteral("/blocked");
+    QVERIFY(TestEnvironment::writeFile(dataHome, "a file where a folder should be"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString practice = dataHome + QStringLiteral("/vanu-logo-manager/drive_c");
+
+    const FileResult first = DriveMap::ensureExists();
+    QCOMPARE(first.reason(), QStringLiteral("The practice drive C: cannot be made in ") + practice +
+                                 QStringLiteral(": Not a directory"));
+    QCOMPARE(shown(DriveMap::hostRoot(u'c')), practice);
+
+    QVERIFY(QFile::remove(dataHome));
+    QVERIFY(DriveMap::ensureExists());
+    QVERIFY(QFileInfo(practice + QStringLiteral("/WINDOWS")).isDir());
+    QVERIFY(DosFileSystem::writeFile(QStringLiteral("C:\\WINDOWS\\x.bin"), "x"));
+
+    // A drive of the user's own that has gone is not made in its place.
+    env.mapDrive(u'c', env.root() + QStringLiteral("/win95"));
+    QVERIFY(QDir(env.root() + QStringLiteral("/win95")).removeRecursively());
+    QVERIFY(DriveMap::ensureExists());
+    QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("/win95")));
 }
 
 void TestDosFileSystem::driveEntries() {
