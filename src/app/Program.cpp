@@ -2,6 +2,7 @@
 
 #include "app/LOGO.h"
 #include "main_window/frmMain.h"
+#include "platform/ConfigPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/DriveMap.h"
 #include "platform/Fonts.h"
@@ -49,6 +50,15 @@ QPalette windows95Palette() {
 namespace Program {
 
 bool checkFolders() {
+    if (const FileResult names = ConfigPaths::check(); !names) {
+        Dialogs::current().messageBox(
+            nullptr, {QStringLiteral("Vanu Logo Manager"),
+                      names.reason() +
+                          QStringLiteral("\n\nThe program keeps its settings and drives there and cannot use "
+                                         "such a name. Set the variable to a folder whose name is UTF-8."),
+                      MsgIcon::Critical, MsgButtons::Ok});
+        return false;
+    }
     if (const FileResult drives = DriveMap::ensureExists(); !drives)
         Dialogs::current().messageBox(nullptr, {QStringLiteral("Vanu Logo Manager"), drives.reason(),
                                                 MsgIcon::Exclamation, MsgButtons::Ok});

@@ -10,7 +10,8 @@ int run(int argc, char* argv[]);
 void applyLook();
 // Prepares the program's folders before its first window: makes the drive map (and
 // drive C:'s practice drive) where missing, and tells the user once in a message box
-// when that fails. False when the program cannot run.
+// when that fails. False, after a message naming the variable, when a folder's name
+// in the environment cannot be used: the program cannot run.
 bool checkFolders();
 
 } // namespace Program

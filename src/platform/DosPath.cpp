@@ -1,5 +1,7 @@
 #include "platform/DosPath.h"
 
+#include "platform/HostText.h"
+
 #include <algorithm>
 
 namespace {
@@ -52,7 +54,8 @@ QStringList resolveDots(const QStringList& raw, DosPath::Kind kind) {
 DosPath DosPath::parse(const QString& text) {
     QString path = text;
     path.replace(u'/', Separator);
-    if (path.isEmpty() || path.startsWith(QStringLiteral("\\\\")) || hasForbiddenCharacter(path))
+    if (path.isEmpty() || path.startsWith(QStringLiteral("\\\\")) || hasForbiddenCharacter(path) ||
+        !HostText::isFaithful(path))
         return {};
 
     DosPath result;

@@ -8,7 +8,8 @@
 // Both "\" and "/" separate components; drive letters may be of either case.
 struct DosPath {
     enum class Kind {
-        Invalid,  // empty, or a form this program does not handle (UNC, device names)
+        Invalid,  // empty, or a form this program does not handle (UNC, device names,
+                  // bytes that are not UTF-8: see HostText)
         Absolute, // "C:\WINDOWS", "c:/x", "C:x", or "\x" (on drive C:)
         Relative, // "VanuBoot.bmp": relative to the process's current directory
     };

@@ -80,8 +80,13 @@ FileResult DriveMap::ensureExists() {
 std::optional<QString> DriveMap::hostRoot(QChar letter) {
     ensureExists();
     const QFileInfo entry(entryPath(letter));
-    if (entry.isSymLink())
-        return entry.symLinkTarget();
+    if (entry.isSymLink()) {
+        // A folder whose name is not UTF-8 is no drive (HostText).
+        const HostPaths::LinkText link = HostPaths::linkText(entry.filePath());
+        if (!link.result)
+            return std::nullopt;
+        return QDir::cleanPath(QDir(dosDevicesDir()).absoluteFilePath(link.text));
+    }
     if (entry.isDir())
         return entry.absoluteFilePath();
     return std::nullopt;

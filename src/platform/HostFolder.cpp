@@ -1,5 +1,7 @@
 #include "platform/HostFolder.h"
 
+#include "platform/HostText.h"
+
 #include <QFile>
 #include <cerrno>
 #include <climits>
@@ -50,7 +52,8 @@ QString HostFolder::realPath() const {
     const ssize_t size = ::readlink(link.constData(), buffer, sizeof buffer);
     if (size <= 0 || size == ssize_t(sizeof buffer))
         return m_path;
-    return QFile::decodeName(QByteArray(buffer, size));
+    const QString path = HostText::fromHost(QByteArrayView(buffer, size));
+    return HostText::isFaithful(path) ? path : QString();
 }
 
 HostFolder::Listing HostFolder::list() const {
@@ -69,8 +72,9 @@ HostFolder::Listing HostFolder::list() const {
     errno = 0;
     while (const dirent* entry = ::readdir(entries)) {
         const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            result.names.append(QFile::decodeName(name));
+        const QString text = HostText::fromHost(name);
+        if (name != "." && name != ".." && HostText::isFaithful(text))
+            result.names.append(text);
         errno = 0;
     }
     if (errno != 0)

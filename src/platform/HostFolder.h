@@ -23,7 +23,7 @@ public:
     const FileResult& result() const { return m_result; }
     int fd() const { return m_fd; }
     // Where the open folder is now, as the kernel names it; the path it was opened
-    // by where /proc cannot tell.
+    // by where /proc cannot tell, and nothing where its name is not UTF-8.
     QString realPath() const;
 
     struct Listing {
@@ -31,7 +31,8 @@ public:
         FileResult result = FileResult::success();
     };
     // The names of the folder's entries, "." and ".." left out, in the order the file
-    // system gives them; a failure where the folder cannot be listed.
+    // system gives them; a failure where the folder cannot be listed. A name that is
+    // not UTF-8 is left out too: no text of the program names that file (HostText).
     Listing list() const;
 
 private:

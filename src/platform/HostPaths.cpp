@@ -1,10 +1,14 @@
 #include "platform/HostPaths.h"
 
+#include "platform/HostText.h"
+
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace HostPaths {
 
@@ -12,9 +16,24 @@ RealPath realPath(const QString& hostPath) {
     char* resolved = ::realpath(QFile::encodeName(hostPath).constData(), nullptr);
     if (!resolved)
         return {QString(), FileResult::fromErrno(errno)};
-    const QString path = QFile::decodeName(resolved);
+    const QString path = HostText::fromHost(resolved);
     std::free(resolved);
+    if (!HostText::isFaithful(path))
+        return {QString(), FileResult::failure(FileReason::NotUtf8)};
     return {path, FileResult::success()};
+}
+
+LinkText linkText(const QString& hostPath) {
+    char buffer[PATH_MAX];
+    const ssize_t size = ::readlink(QFile::encodeName(hostPath).constData(), buffer, sizeof buffer);
+    if (size < 0)
+        return {QString(), FileResult::fromErrno(errno)};
+    if (size == ssize_t(sizeof buffer))
+        return {QString(), FileResult::fromErrno(ENAMETOOLONG)};
+    const QString text = HostText::fromHost(QByteArrayView(buffer, size));
+    if (!HostText::isFaithful(text))
+        return {QString(), FileResult::failure(FileReason::NotUtf8)};
+    return {text, FileResult::success()};
 }
 
 FileResult makeFolders(const QString& hostPath) {

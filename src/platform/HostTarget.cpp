@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +22,6 @@ HostTarget::Kind kindOf(mode_t mode) {
     if (S_ISREG(mode))
         return HostTarget::Kind::File;
     return S_ISDIR(mode) ? HostTarget::Kind::Folder : HostTarget::Kind::Other;
-}
-
-QString linkText(const QString& path) {
-    char buffer[PATH_MAX];
-    const ssize_t size = readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
-    return size > 0 ? QFile::decodeName(QByteArray(buffer, size)) : QString();
 }
 
 // A folder that cannot be resolved (it is missing, or its links dangle or loop):
@@ -76,8 +69,12 @@ void followLinks(HostTarget& target) {
             target.result = FileResult::fromErrno(ELOOP);
             return;
         }
-        const QString text = linkText(path);
-        if (!pointAt(target, QDir::isAbsolutePath(text) ? text : joined(target.folder, text)))
+        const HostPaths::LinkText link = HostPaths::linkText(path);
+        if (!link.result) {
+            target.result = link.result;
+            return;
+        }
+        if (!pointAt(target, QDir::isAbsolutePath(link.text) ? link.text : joined(target.folder, link.text)))
             return;
     }
 }

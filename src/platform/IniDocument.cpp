@@ -1,8 +1,9 @@
 #include "platform/IniDocument.h"
 
+#include "platform/HostText.h"
+
 #include <QByteArrayView>
 #include <QSet>
-#include <QStringDecoder>
 #include <algorithm>
 #include <utility>
 
@@ -18,7 +19,7 @@ bool needsEscape(char c) {
 
 QByteArray escape(const QString& text) {
     static constexpr char HexDigits[] = "0123456789ABCDEF";
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = HostText::toHost(text);
     QByteArray escaped;
     escaped.reserve(utf8.size());
     for (qsizetype i = 0; i < utf8.size(); ++i) {
@@ -69,23 +70,14 @@ QByteArray unescape(QByteArrayView text) {
     return bytes;
 }
 
-// None for bytes that are not valid UTF-8: such text is kept as it is, never reinterpreted.
-std::optional<QString> decodeUtf8(QByteArrayView bytes) {
-    // A U+FEFF at the start of a name is text, not a byte order mark.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-std::optional<QString> decodeName(QByteArrayView escaped) {
-    return decodeUtf8(unescape(escaped.trimmed()));
+// Bytes that are not UTF-8 (a hand-edited Latin-1 path) are read with escapes that
+// write them back as they were.
+QString decodeName(QByteArrayView escaped) {
+    return HostText::fromHost(unescape(escaped.trimmed()));
 }
 
 // "[Name]"; a header whose "]" is missing still names its section.
-std::optional<QString> headerName(QByteArrayView trimmedLine) {
+QString headerName(QByteArrayView trimmedLine) {
     const QByteArrayView inner = trimmedLine.sliced(1);
     const qsizetype end = inner.indexOf(']');
     return decodeName(end < 0 ? inner : inner.first(end));
@@ -133,17 +125,12 @@ IniDocument IniDocument::parse(const QByteArray& text) {
     return document;
 }
 
-// Blank lines, comments and lines without "=" hold no entry; neither does a line that
-// is not UTF-8, so that it is written back as it was.
+// Blank lines, comments and lines without "=" hold no entry.
 std::optional<IniDocument::Entry> IniDocument::parseEntry(QByteArrayView trimmedLine) {
     const qsizetype equals = trimmedLine.indexOf('=');
     if (trimmedLine.startsWith(';') || equals < 0)
         return std::nullopt;
-    std::optional<QString> key = decodeName(trimmedLine.first(equals));
-    std::optional<QString> value = decodeName(trimmedLine.sliced(equals + 1));
-    if (!key || !value)
-        return std::nullopt;
-    return Entry{*std::move(key), *std::move(value)};
+    return Entry{decodeName(trimmedLine.first(equals)), decodeName(trimmedLine.sliced(equals + 1))};
 }
 
 // A header that repeats an earlier section's name continues that section, so that

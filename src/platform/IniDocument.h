@@ -16,7 +16,8 @@
 // Escapes: "%" followed by two hex digits stands for that byte. Written as such are
 // "%", "=", "[", "]", ";", every control character (line breaks, tabs, NUL) and a
 // blank at either end of a name or value; all other text, non-ASCII letters and
-// backslashes included, is written as UTF-8 as it stands.
+// backslashes included, is written as UTF-8 as it stands. Bytes that are not UTF-8
+// are read with escapes (HostText) that write them back as they were.
 class IniDocument {
 public:
     static IniDocument parse(const QByteArray& text);

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void handEditedFile();
     void damagedFileKeepsItsLines_data();
     void damagedFileKeepsItsLines();
+    void bytesThatAreNotUtf8ComeBackAsTheyWere_data();
+    void bytesThatAreNotUtf8ComeBackAsTheyWere();
     void hugeFileIsReadInPartAndNeverWritten();
     void failingSaveReportsFalse_data();
     void failingSaveReportsFalse();
@@ -258,7 +260,7 @@ void TestSettings::handEditedFile_data() {
     QTest::newRow("keys before any section belong to none") << "k=1\n" + first << "Main"
                                                             << "k"
                                                             << "absent";
-    QTest::newRow("keys under a header that is not UTF-8 belong to none")
+    QTest::newRow("a header that is not UTF-8 names another section")
         << QByteArray("[Main]\n1st time=True\n[Ma\xFFin]\nk=1\n") << "Main"
         << "k"
         << "absent";
@@ -295,9 +297,6 @@ void TestSettings::damagedFileKeepsItsLines_data() {
                                             << QList<QByteArray>{"; my settings", "", "; end"};
     QTest::newRow("missing ]") << QByteArray("[Old\nold=1\n") + good << QList<QByteArray>{"[Old", "old=1"};
     QTest::newRow("keys before any section") << "orphan=1\n" + good << QList<QByteArray>{"orphan=1"};
-    QTest::newRow("invalid UTF-8 in a value")
-        << QByteArray("[Recent]\nRecentFile7=C:\\caf\xE9.bmp\nRecentFile8=C:\\b.bmp\n") + good
-        << QList<QByteArray>{"RecentFile7=C:\\caf\xE9.bmp", "RecentFile8=C:\\b.bmp"};
     QTest::newRow("invalid UTF-8 in a header")
         << QByteArray("[Rec\xC3nt]\nk=1\n") + good << QList<QByteArray>{"[Rec\xC3nt]", "k=1"};
     QTest::newRow("binary junk") << allBytes + '\n' + good
@@ -332,6 +331,37 @@ void TestSettings::damagedFileKeepsItsLines() {
     QCOMPARE(store.get(QStringLiteral("Recent"), QStringLiteral("RecentFile7")),
              QStringLiteral("C:\\new.bmp"));
     QCOMPARE(store.get(QStringLiteral("Added"), QStringLiteral("k")), QStringLiteral("v"));
+}
+
+// A hand-edited value in bytes that are not UTF-8 (a Latin-1 path) is read like any
+// other and written back byte for byte, under its own key and under another.
+void TestSettings::bytesThatAreNotUtf8ComeBackAsTheyWere_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Latin-1") << QByteArray("C:\\caf\xE9.bmp");
+    QTest::newRow("lone continuation byte") << QByteArray("a\x80"
+                                                          "b");
+    QTest::newRow("overlong slash") << QByteArray("a\xC0\xAF"
+                                                  "b");
+    QTest::newRow("encoded surrogate") << QByteArray("a\xED\xA0\x80"
+                                                     "b");
+    QTest::newRow("cut short at the end") << QByteArray("a\xE2\x82");
+    QTest::newRow("UTF-8 beside it") << QByteArray("\xC3\xA9\xE9\xF0\x9F\x96\xBC");
+}
+
+void TestSettings::bytesThatAreNotUtf8ComeBackAsTheyWere() {
+    QFETCH(QByteArray, bytes);
+    TestEnvironment env;
+    SettingsStore store;
+    QVERIFY(
+        TestEnvironment::writeFile(store.filePath(), "[Recent]\nRecentFile7=" + bytes + "\nRecentFile8=b\n"));
+
+    const Pairs read = store.getAll(QStringLiteral("Recent"));
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.at(0).first, QStringLiteral("RecentFile7"));
+    QVERIFY(store.save(QStringLiteral("Recent"), QStringLiteral("RecentFile7"), read.at(0).second));
+    QVERIFY(store.save(QStringLiteral("Recent"), QStringLiteral("RecentFile9"), read.at(0).second));
+    QCOMPARE(fileOf(store),
+             "[Recent]\nRecentFile7=" + bytes + "\nRecentFile8=b\nRecentFile9=" + bytes + "\n");
 }
 
 void TestSettings::hugeFileIsReadInPartAndNeverWritten() {

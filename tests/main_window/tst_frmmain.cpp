@@ -65,6 +65,7 @@ private Q_SLOTS:
 
     void treeHoldsCategoriesAndStandardScreens();
     void userImportsComeBackInOrder();
+    void userImportNamedInBytesThatAreNotUtf8IsKept();
     void clickingAFileShowsIt();
     void clickingAMissingFileReports();
     void clickingANonPictureNamesItSilently();
@@ -126,6 +127,12 @@ void TestFrmMain::foldersAreCheckedAtStart_data() {
     QTest::newRow("practice drive cannot be made")
         << "data folder is a file" << true
         << QStringList{"<root>/blocked/vanu-logo-manager/drive_c", "Not a directory"};
+    // A folder name that is not UTF-8 would be replaced by another folder: the
+    // program names the variable and does not run.
+    QTest::newRow("configuration folder not UTF-8")
+        << "XDG_CONFIG_HOME" << false << QStringList{"XDG_CONFIG_HOME"};
+    QTest::newRow("data folder not UTF-8") << "XDG_DATA_HOME" << false << QStringList{"XDG_DATA_HOME"};
+    QTest::newRow("home folder not UTF-8") << "HOME" << false << QStringList{"HOME"};
 }
 
 void TestFrmMain::foldersAreCheckedAtStart() {
@@ -138,8 +145,22 @@ void TestFrmMain::foldersAreCheckedAtStart() {
         QVERIFY(TestEnvironment::writeFile(dataHome, "not a folder"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
     }
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray latin1 = QFile::encodeName(m_env->root()) + "/f\xE4";
+    if (problem == QLatin1String("HOME")) {
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        qputenv("HOME", latin1);
+    } else if (problem.startsWith(QLatin1String("XDG"))) {
+        qputenv(problem.toLatin1().constData(), latin1);
+    }
+    const bool ran = Program::checkFolders();
+    qputenv("HOME", oldHome);
 
-    QCOMPARE(Program::checkFolders(), runs);
+    QCOMPARE(ran, runs);
+    if (!runs) // nothing was made in another folder's name
+        QCOMPARE(QDir(m_env->root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"config", "data", "drive_c"}));
     QCOMPARE(m_dialogs->boxes.size(), told.isEmpty() ? 0 : 1);
     for (QString part : told) {
         part.replace(QStringLiteral("<root>"), m_env->root());
@@ -283,6 +304,27 @@ void TestFrmMain::clickingAFileShowsIt() {
     QCOMPARE(CurrentImagePath, QStringLiteral("VanuBoot.bmp"));
     QCOMPARE(run.window->Label4->text(), QStringLiteral("CurrentImage[VanuBoot.bmp]"));
     QVERIFY(m_dialogs->boxes.isEmpty());
+}
+
+// A hand-edited import whose path is Latin-1: it shows in the library, is never taken
+// for another file (no DOS path reaches it), and goes back to the store byte for byte.
+void TestFrmMain::userImportNamedInBytesThatAreNotUtf8IsKept() {
+    // The file that Qt's reading of the name would open instead.
+    QVERIFY(
+        TestEnvironment::writeFile(m_env->onDriveC(QStringLiteral("caf\uFFFD.bmp")), Fixtures::screenBmp(4)));
+    const QByteArray store =
+        "[Main]\n1st time=True\n\n[Recent]\nRecentFile7=C:\\caf\xE9.bmp\nRecentFile8=C:\\b.bmp\n";
+    QVERIFY(TestEnvironment::writeFile(SettingsStore().filePath(), store));
+    {
+        Run run(*m_env);
+        QCOMPARE(run.window->TV1->nodeCount(), 8);
+        QCOMPARE(run.window->TV1->nodeText(8), QStringLiteral("C:\\b.bmp"));
+        run.window->TV1_NodeClick(run.window->TV1->nodeText(7));
+        QCOMPARE(m_dialogs->boxes.size(), 1);
+        QVERIFY(m_dialogs->boxes.at(0).text.startsWith(QStringLiteral("File not found: C:\\caf")));
+        QVERIFY(run.window->CurrentPicture->picture().isEmpty());
+    }
+    QCOMPARE(TestEnvironment::readFile(SettingsStore().filePath()), store);
 }
 
 void TestFrmMain::clickingAMissingFileReports() {

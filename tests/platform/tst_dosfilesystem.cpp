@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QTest>
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -156,6 +158,7 @@ private Q_SLOTS:
     void pictures();
     void namedPipesAreNeverRead_data();
     void namedPipesAreNeverRead();
+    void hostNamesThatAreNotUtf8();
 };
 
 void TestDosFileSystem::parse_data() {
@@ -183,6 +186,8 @@ void TestDosFileSystem::parse_data() {
     QTest::newRow("second colon") << "C:\\a:b" << invalid << "";
     QTest::newRow("digit as drive") << "1:\\x" << invalid << "";
     QTest::newRow("control character") << "C:\\a\tb" << invalid << "";
+    QTest::newRow("byte that is not UTF-8")
+        << QStringLiteral("C:\\caf") + QChar(0xDCE9) + QStringLiteral(".bmp") << invalid << "";
 }
 
 void TestDosFileSystem::parse() {
@@ -1023,6 +1028,41 @@ void TestDosFileSystem::namedPipesAreNeverRead() {
         QVERIFY(!QFileInfo(env.root() + u'/' + pipe).isFile()); // still the pipe
     }
     QVERIFY(!namedPipe.releasedAReader());
+}
+
+// Qt reads a host name that is not UTF-8 with U+FFFD in place of the bad bytes, and
+// that text names another file. Such names are skipped; links and drives that lead
+// to one are refused.
+void TestDosFileSystem::hostNamesThatAreNotUtf8() {
+    TestEnvironment env;
+    const QByteArray driveC = QFile::encodeName(env.driveC());
+    const QByteArray latin1File = driveC + "/caf\xE9.bmp";
+    const int fd = ::open(latin1File.constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0 && ::write(fd, "Latin-1", 7) == 7 && ::close(fd) == 0);
+    QVERIFY(::symlink("caf\xE9.bmp", (driveC + "/LINK.SYS").constData()) == 0);
+
+    QCOMPARE(DosFileSystem::list(QStringLiteral("C:\\"))
+                 .value_or(QStringList{"<fails>"})
+                 .filter(QStringLiteral("caf")),
+             QStringList());
+    QVERIFY(!FileExists(QStringLiteral("C:\\caf\uFFFD.bmp")));
+
+    // A write through a link to it would land on a new file of another name.
+    const FileResult written = DosFileSystem::writeFile(QStringLiteral("C:\\LINK.SYS"), "new");
+    QCOMPARE(written.reason(), FileReason::NotUtf8);
+    QVERIFY(!QFileInfo::exists(env.onDriveC(QStringLiteral("caf\uFFFD.bmp"))));
+    struct stat latin1 {};
+    QVERIFY(::stat(latin1File.constData(), &latin1) == 0 && latin1.st_size == 7);
+
+    // A drive whose folder is named so is no drive, not the folder Qt's reading names.
+    const QByteArray latin1Drive = QFile::encodeName(env.root()) + "/dr\xE9ve";
+    QVERIFY(QDir().mkpath(env.root() + QStringLiteral("/dr\uFFFDve")));
+    QVERIFY(::mkdir(latin1Drive.constData(), 0755) == 0);
+    QVERIFY(::symlink(latin1Drive.constData(),
+                      QFile::encodeName(DriveMap::dosDevicesDir() + QStringLiteral("/d:")).constData()) == 0);
+    QCOMPARE(shown(DriveMap::hostRoot(u'd')), shown(std::nullopt));
+    QVERIFY(!DosFileSystem::writeFile(QStringLiteral("D:\\x.bin"), "x"));
+    QVERIFY(QDir(env.root() + QStringLiteral("/dr\uFFFDve")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDosFileSystem)
