@@ -5,6 +5,7 @@
 #include "app/ScreenFiles.h"
 #include "app/SettingsStore.h"
 #include "help/WinHelp.h"
+#include "help/info.h"
 #include "images/frmFullSize.h"
 #include "install/Form2.h"
 #include "main_window/ClientArea.h"
@@ -540,7 +541,14 @@ void frmMain::umRestoreLogos_Click() {}
 void frmMain::umHintergrundbild_Click() {}
 void frmMain::umHilfeInhalt_Click() {}
 void frmMain::umHilfeSuchen_Click() {}
-void frmMain::umInfo_Click() {}
+
+// Modal to this window and the program's windows it owns; the help window, like the
+// help viewer it stands in for, stays usable.
+void frmMain::umInfo_Click() {
+    info box(this);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+}
 
 // The right click that opened the popup has already given the viewer its picture.
 void frmMain::umOSize_Click() {
