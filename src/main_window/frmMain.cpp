@@ -4,6 +4,7 @@
 #include "app/Icons.h"
 #include "app/ScreenFiles.h"
 #include "app/SettingsStore.h"
+#include "background/frmHinter.h"
 #include "help/WinHelp.h"
 #include "help/info.h"
 #include "images/frmFullSize.h"
@@ -538,7 +539,12 @@ void frmMain::umNewPicture_Click() {}
 void frmMain::umDeletePicture_Click() {}
 void frmMain::umSearchPicture_Click() {}
 void frmMain::umRestoreLogos_Click() {}
-void frmMain::umHintergrundbild_Click() {}
+
+// Not modal: the chooser disables this window itself while it is open.
+void frmMain::umHintergrundbild_Click() {
+    (new frmHinter(*this))->show();
+}
+
 void frmMain::umHilfeInhalt_Click() {}
 void frmMain::umHilfeSuchen_Click() {}
 
@@ -592,6 +598,12 @@ void frmMain::runInstallJob() {
 // ---------------------------------------------------------------- unload
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // While the background chooser has disabled the window, its close box is as
+    // dead as the rest of it.
+    if (!isEnabled() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     unload();
     event->accept();
 }
