@@ -261,6 +261,7 @@ void frmMain::buildPopups() {
     umBackset = popup(QStringLiteral("umBackset"), QStringLiteral("umBackset"));
     umZuruecksetzen = addItem(umBackset, QStringLiteral("umZurücksetzen"), QStringLiteral("Cle&ar"));
 
+    connect(umHelp, &QAction::triggered, this, &frmMain::umHilfeInhalt_Click);
     connect(umRestoreLogos2, &QAction::triggered, this, &frmMain::umRestoreLogos_Click);
     connect(umEnde, &QAction::triggered, this, &frmMain::umExit_Click);
     connect(umLoadImage, &QAction::triggered, this, &frmMain::umNewPicture_Click);
@@ -545,8 +546,14 @@ void frmMain::umHintergrundbild_Click() {
     (new frmHinter(*this))->show();
 }
 
-void frmMain::umHilfeInhalt_Click() {}
-void frmMain::umHilfeSuchen_Click() {}
+void frmMain::umHilfeInhalt_Click() {
+    WinHelp::call(this, WinHelp::HelpFile, WinHelp::HELP_CONTEXT, 1);
+}
+
+// No keyword: the help window opens on its keyword index.
+void frmMain::umHilfeSuchen_Click() {
+    WinHelp::call(this, WinHelp::HelpFile, WinHelp::HELP_KEY, 0, QString());
+}
 
 // Modal to this window and the program's windows it owns; the help window, like the
 // help viewer it stands in for, stays usable.
