@@ -94,24 +94,26 @@ void info::WaitForEventsToFinish(qint16 NBRTIMES) {
         QCoreApplication::processEvents();
 }
 
-// The name first, then the version, 50 twips a step with the events processed
-// after each. Each label stops at the first position past its mark. "OK" or the
-// close box may close the box between two steps: then no further step runs.
+// The name first, then the version.
 void info::slideIn() {
+    if (slideLabel(Label1, m_label1Left, SlideStep))
+        slideLabel(Label2, m_label2Left, -SlideStep);
+}
+
+// A step at a time, with the pending events processed after each, until the label
+// is at or past its mark (it is not set back onto it). "OK" or the close box may
+// close the box between two steps: then no further step runs, and the result is
+// false.
+bool info::slideLabel(QLabel* label, int& left, int step) {
     const QPointer<info> box(this);
-    const auto stillOpen = [&box] { return box && box->isVisible(); };
-    while (m_label1Left < SlideTarget) {
-        setLeft(Label1, m_label1Left, m_label1Left + SlideStep);
+    const auto beforeMark = [&left, step] { return step > 0 ? left < SlideTarget : left > SlideTarget; };
+    while (beforeMark()) {
+        setLeft(label, left, left + step);
         WaitForEventsToFinish(1);
-        if (!stillOpen())
-            return;
+        if (!box || !box->isVisible())
+            return false;
     }
-    while (m_label2Left > SlideTarget) {
-        setLeft(Label2, m_label2Left, m_label2Left - SlideStep);
-        WaitForEventsToFinish(1);
-        if (!stillOpen())
-            return;
-    }
+    return true;
 }
 
 void info::setLeft(QLabel* label, int& left, int twips) {

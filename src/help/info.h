@@ -35,6 +35,7 @@ protected:
 private:
     void centreOnScreen();
     void slideIn();
+    bool slideLabel(QLabel* label, int& left, int step);
     void setLeft(QLabel* label, int& left, int twips);
 
     QTimer* m_slide;
