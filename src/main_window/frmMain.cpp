@@ -4,9 +4,11 @@
 #include "app/Icons.h"
 #include "app/ScreenFiles.h"
 #include "app/SettingsStore.h"
+#include "background/frmHinter.h"
 #include "help/WinHelp.h"
 #include "images/ImageDelete.h"
 #include "images/ImageImport.h"
+#include "help/info.h"
 #include "images/frmFullSize.h"
 #include "install/Form2.h"
 #include "install/ScreenFileService.h"
@@ -262,6 +264,7 @@ void frmMain::buildPopups() {
     umBackset = popup(QStringLiteral("umBackset"), QStringLiteral("umBackset"));
     umZuruecksetzen = addItem(umBackset, QStringLiteral("umZurücksetzen"), QStringLiteral("Cle&ar"));
 
+    connect(umHelp, &QAction::triggered, this, &frmMain::umHilfeInhalt_Click);
     connect(umRestoreLogos2, &QAction::triggered, this, &frmMain::umRestoreLogos_Click);
     connect(umEnde, &QAction::triggered, this, &frmMain::umExit_Click);
     connect(umLoadImage, &QAction::triggered, this, &frmMain::umNewPicture_Click);
@@ -541,10 +544,28 @@ void frmMain::umDeletePicture_Click() {
 }
 
 void frmMain::umSearchPicture_Click() {}
-void frmMain::umHintergrundbild_Click() {}
-void frmMain::umHilfeInhalt_Click() {}
-void frmMain::umHilfeSuchen_Click() {}
-void frmMain::umInfo_Click() {}
+
+// Not modal: the chooser disables this window itself while it is open.
+void frmMain::umHintergrundbild_Click() {
+    (new frmHinter(*this))->show();
+}
+
+void frmMain::umHilfeInhalt_Click() {
+    WinHelp::call(this, WinHelp::HelpFile, WinHelp::HELP_CONTEXT, 1);
+}
+
+// No keyword: the help window opens on its keyword index.
+void frmMain::umHilfeSuchen_Click() {
+    WinHelp::call(this, WinHelp::HelpFile, WinHelp::HELP_KEY, 0, QString());
+}
+
+// Modal to this window and the program's windows it owns; the help window, like the
+// help viewer it stands in for, stays usable.
+void frmMain::umInfo_Click() {
+    info box(this);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+}
 
 // Puts the system's own screens back and shows in the slots what Windows will now
 // display. The unsaved-changes flag and the preview stay as they are.
@@ -607,6 +628,12 @@ void frmMain::runInstallJob() {
 // ---------------------------------------------------------------- unload
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // While the background chooser has disabled the window, its close box is as
+    // dead as the rest of it.
+    if (!isEnabled() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     unload();
     event->accept();
 }
