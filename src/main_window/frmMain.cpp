@@ -90,11 +90,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     connect(TV1, &ImageLibrary::nodeClicked, this, &frmMain::TV1_NodeClick);
     connect(Timer2, &QTimer::timeout, this, &frmMain::ShowTipsOnBar);
 
-    m_drag = new ManualDrag(
-        [this](const QPoint& globalPosition) {
-            return qobject_cast<PictureControl*>(m_client->childAt(m_client->mapFromGlobal(globalPosition)));
-        },
-        this);
+    m_drag = new ManualDrag(this);
     connect(m_drag, &ManualDrag::dragOver, this, &frmMain::picture_DragOver);
     connect(m_drag, &ManualDrag::dragDrop, this, &frmMain::picture_DragDrop);
     for (PictureControl* control : {CurrentPicture, Startlogo, WaitForShutdown, Shutdown})
@@ -459,9 +455,12 @@ void frmMain::picture_MouseMove(PictureControl* control, const QPoint& globalPos
     setTip(numbersOf(control->objectName()).tip);
 }
 
+// A drag lasts until the left button is released, and no other button does anything
+// meanwhile: a popup would take the left release and leave the drag running.
 void frmMain::picture_MouseUp(PictureControl* control, Qt::MouseButton button, const QPoint& globalPosition) {
-    if (button == Qt::LeftButton && m_drag->isActive() && m_drag->source() == control) {
-        m_drag->dropAt(globalPosition);
+    if (m_drag->isActive()) {
+        if (button == Qt::LeftButton && m_drag->source() == control)
+            m_drag->dropAt(globalPosition);
         return;
     }
     if (button != Qt::RightButton)
