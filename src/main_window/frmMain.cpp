@@ -17,6 +17,7 @@
 #include "platform/DosFileSystem.h"
 #include "platform/FileExists.h"
 #include "platform/Twips.h"
+#include "platform/WindowCentring.h"
 #include "platform/WindowsDir.h"
 
 #include <QApplication>
@@ -319,9 +320,7 @@ void frmMain::centreOnScreen() {
     if (!screen)
         return;
     adjustSize(); // the fixed size is only settled by the layout
-    const QRect outer = frameGeometry();
-    const QSize area = screen->geometry().size();
-    move(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
+    WindowCentring::centre(this, QRect(QPoint(0, 0), screen->geometry().size()));
 }
 
 void frmMain::loadInstalledScreens() {
