@@ -45,11 +45,15 @@ struct Pointer {
         press(control, button);
         release(control, button);
     }
-    void drag(QWidget* from, QWidget* to) {
+    // Presses the left button on one control and moves over another, still pressed.
+    void dragOver(QWidget* from, QWidget* to) {
         moveTo(from);
         press(from);
         moveTo(from, QPoint(3, 3));
         moveTo(to);
+    }
+    void drag(QWidget* from, QWidget* to) {
+        dragOver(from, to);
         moveTo(to, QPoint(2, 2));
         release(to);
     }
@@ -228,10 +232,7 @@ void TestSlots::dropOnlyOnTheWindowOnTop() {
     QTRY_COMPARE(viewer.geometry().contains(slotCentre), covered);
 
     Pointer pointer{window};
-    pointer.moveTo(window.WaitForShutdown);
-    pointer.press(window.WaitForShutdown);
-    pointer.moveTo(window.WaitForShutdown, QPoint(3, 3));
-    pointer.moveTo(window.Startlogo);
+    pointer.dragOver(window.WaitForShutdown, window.Startlogo);
     QCOMPARE(isIcon(window.WaitForShutdown, window.Image1), !covered);
     pointer.release(window.Startlogo);
     QCOMPARE(window.Startlogo->picture().isSameAs(window.WaitForShutdown->picture()), !covered);
@@ -243,10 +244,7 @@ void TestSlots::dropOnlyOnTheWindowOnTop() {
 void TestSlots::rightClickDuringADragOpensNoPopup() {
     frmMain& window = m_run->window();
     Pointer pointer{window};
-    pointer.moveTo(window.Startlogo);
-    pointer.press(window.Startlogo);
-    pointer.moveTo(window.Startlogo, QPoint(3, 3));
-    pointer.moveTo(window.WaitForShutdown);
+    pointer.dragOver(window.Startlogo, window.WaitForShutdown);
     pointer.click(window.WaitForShutdown, Qt::RightButton);
     QTest::qWait(20);
     QVERIFY(!window.OtherPop->isVisible());
@@ -270,10 +268,7 @@ void TestSlots::rightClickDuringADragOpensNoPopup() {
 void TestSlots::releaseTakenByAPopupEndsTheDrag() {
     frmMain& window = m_run->window();
     Pointer pointer{window};
-    pointer.moveTo(window.Startlogo);
-    pointer.press(window.Startlogo);
-    pointer.moveTo(window.Startlogo, QPoint(3, 3));
-    pointer.moveTo(window.Shutdown);
+    pointer.dragOver(window.Startlogo, window.Shutdown);
     window.MP->popup(window.frameGeometry().bottomRight() + QPoint(10, 10));
     QTRY_VERIFY(window.MP->isVisible());
     pointer.release(window.Shutdown);
