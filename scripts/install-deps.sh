@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev libfontconfig-dev fonts-wine fonts-liberation)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth xdotool x11-utils libxcb1-dev)
+  packages+=(xvfb xauth xdotool x11-utils libxcb1-dev openbox)
   # A FAT image (made by mkfs.vfat, mounted through FUSE) for the file replacement tests.
   packages+=(dosfstools fusefat)
 fi

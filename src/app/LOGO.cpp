@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/StartAfterFirstPaint.h"
 #include "platform/Twips.h"
+#include "platform/WindowCentring.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -61,8 +62,8 @@ void LOGO::centreOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QSize area = screen->geometry().size();
-    move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
+    // The splash has no frame: its outer size is its own.
+    move(WindowCentring::centredIn(QRect(QPoint(0, 0), screen->geometry().size()), size()));
 }
 
 // The frame lines and the rule are 10 pixels thick, centred on their design lines.

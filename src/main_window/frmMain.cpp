@@ -22,6 +22,7 @@
 #include "platform/DosFileSystem.h"
 #include "platform/FileExists.h"
 #include "platform/Twips.h"
+#include "platform/WindowCentring.h"
 #include "platform/WindowsDir.h"
 
 #include <QApplication>
@@ -95,11 +96,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     connect(TV1, &ImageLibrary::nodeClicked, this, &frmMain::TV1_NodeClick);
     connect(Timer2, &QTimer::timeout, this, &frmMain::ShowTipsOnBar);
 
-    m_drag = new ManualDrag(
-        [this](const QPoint& globalPosition) {
-            return qobject_cast<PictureControl*>(m_client->childAt(m_client->mapFromGlobal(globalPosition)));
-        },
-        this);
+    m_drag = new ManualDrag(this);
     connect(m_drag, &ManualDrag::dragOver, this, &frmMain::picture_DragOver);
     connect(m_drag, &ManualDrag::dragDrop, this, &frmMain::picture_DragDrop);
     for (PictureControl* control : {CurrentPicture, Startlogo, WaitForShutdown, Shutdown})
@@ -329,9 +326,7 @@ void frmMain::centreOnScreen() {
     if (!screen)
         return;
     adjustSize(); // the fixed size is only settled by the layout
-    const QRect outer = frameGeometry();
-    const QSize area = screen->geometry().size();
-    move(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
+    WindowCentring::centre(this, QRect(QPoint(0, 0), screen->geometry().size()));
 }
 
 void frmMain::loadInstalledScreens() {
@@ -461,9 +456,12 @@ void frmMain::picture_MouseMove(PictureControl* control, const QPoint& globalPos
     setTip(numbersOf(control->objectName()).tip);
 }
 
+// A drag lasts until the left button is released, and no other button does anything
+// meanwhile: a popup would take the left release and leave the drag running.
 void frmMain::picture_MouseUp(PictureControl* control, Qt::MouseButton button, const QPoint& globalPosition) {
-    if (button == Qt::LeftButton && m_drag->isActive() && m_drag->source() == control) {
-        m_drag->dropAt(globalPosition);
+    if (m_drag->isActive()) {
+        if (button == Qt::LeftButton && m_drag->source() == control)
+            m_drag->dropAt(globalPosition);
         return;
     }
     if (button != Qt::RightButton)

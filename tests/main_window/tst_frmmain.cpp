@@ -13,11 +13,11 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPointer>
-#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +52,7 @@ private Q_SLOTS:
     void cleanup();
 
     void splashHandsOverOnceAfterItIsShown();
+    void mainWindowIsCentredByItsFrame();
     void firstRun_data();
     void firstRun();
     void laterRunsLeaveBackupsAlone();
@@ -109,6 +110,21 @@ void TestFrmMain::splashHandsOverOnceAfterItIsShown() {
     QTRY_VERIFY(alive.isNull()); // closed splashes are released
     QTest::qWait(20);
     QCOMPARE(handOvers, 1);
+}
+
+// The frame is only known once the window is shown and framed; the outer rectangle,
+// frame included, ends up centred on the screen.
+void TestFrmMain::mainWindowIsCentredByItsFrame() {
+    MainWindowRun run(*m_env, true);
+    frmMain& window = run.window();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QTRY_VERIFY(window.frameGeometry().size() != window.size());
+    QTRY_VERIFY2((2 * window.frameGeometry().center() - 2 * screen.center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("outer %1,%2 %3x%4")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
 }
 
 void TestFrmMain::firstRun_data() {
