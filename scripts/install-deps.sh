@@ -3,7 +3,8 @@
 # "--test", also those the tests need. Only missing packages are installed.
 set -euo pipefail
 
-packages=(build-essential cmake qt6-base-dev libfontconfig-dev fonts-wine fonts-liberation)
+packages=(build-essential cmake pkg-config qt6-base-dev libfontconfig-dev libimagequant-dev fonts-wine
+          fonts-liberation)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils libxcb1-dev openbox)
   # A FAT image (made by mkfs.vfat, mounted through FUSE) for the file replacement tests.
