@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake qt6-base-dev libfontconfig-dev fonts-wine fonts-liberation)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils libxcb1-dev)
+  # A FAT image (made by mkfs.vfat, mounted through FUSE) for the file replacement tests.
+  packages+=(dosfstools fusefat)
 fi
 
 # The test command's checks: the formatting (clang-format), the artwork generator

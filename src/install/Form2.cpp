@@ -2,11 +2,10 @@
 
 #include "app/SettingsStore.h"
 #include "install/Form3.h"
+#include "install/ScreenFileService.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
 #include "platform/Dialogs.h"
-#include "platform/DosFileSystem.h"
-#include "platform/FileExists.h"
 #include "platform/StartAfterFirstPaint.h"
 #include "platform/Twips.h"
 
@@ -55,7 +54,7 @@ void Form2::Timer1_Timer() {
                                                          {m_main.Shutdown, Screen::Shutdown}};
     QStringList failed;
     for (const auto& [slot, screen] : writes) {
-        if (const FileResult written = installScreen(slot->picture(), screen); !written)
+        if (const FileResult written = ScreenFileService::install(screen, slot->picture()); !written)
             failed << ScreenFiles::live(screen) + QStringLiteral(": ") + written.reason();
     }
 
@@ -81,21 +80,6 @@ void Form2::animateProgress() {
         ProgressBar1->setValue(position);
         ProgressBar1->repaint();
     }
-}
-
-// The system's own screen is copied to its backup before it is first replaced, so
-// that it can always be restored; without that copy the screen is not replaced.
-FileResult Form2::installScreen(const Picture& picture, Screen screen) {
-    if (picture.isEmpty())
-        return FileResult::success();
-    const QString live = ScreenFiles::live(screen);
-    const QString backup = ScreenFiles::backup(screen);
-    if (FileExists(live) && !FileExists(backup)) {
-        if (const FileResult saved = DosFileSystem::copyFile(live, backup); !saved)
-            return FileResult::failure(QStringLiteral("its backup ") + backup +
-                                       QStringLiteral(" could not be made: ") + saved.reason());
-    }
-    return DosFileSystem::savePicture(picture, live);
 }
 
 void Form2::reportFailures(const QStringList& files) {

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "app/ScreenFiles.h"
-#include "platform/FileResult.h"
-#include "platform/Picture.h"
-
 #include <QDialog>
 
 class frmMain;
@@ -30,9 +26,6 @@ protected:
 private:
     void Timer1_Timer();
     void animateProgress();
-    // Writes one slot's picture over its screen file; success when there was nothing
-    // to write or the write succeeded.
-    FileResult installScreen(const Picture& picture, Screen screen);
     void reportFailures(const QStringList& files);
     bool hintTurnedOff() const;
     void unload();

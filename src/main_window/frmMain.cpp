@@ -4,9 +4,14 @@
 #include "app/Icons.h"
 #include "app/ScreenFiles.h"
 #include "app/SettingsStore.h"
+#include "background/frmHinter.h"
 #include "help/WinHelp.h"
+#include "images/ImageDelete.h"
+#include "images/ImageImport.h"
+#include "help/info.h"
 #include "images/frmFullSize.h"
 #include "install/Form2.h"
+#include "install/ScreenFileService.h"
 #include "main_window/ClientArea.h"
 #include "main_window/ImageLibrary.h"
 #include "main_window/ImageList.h"
@@ -259,6 +264,7 @@ void frmMain::buildPopups() {
     umBackset = popup(QStringLiteral("umBackset"), QStringLiteral("umBackset"));
     umZuruecksetzen = addItem(umBackset, QStringLiteral("umZurücksetzen"), QStringLiteral("Cle&ar"));
 
+    connect(umHelp, &QAction::triggered, this, &frmMain::umHilfeInhalt_Click);
     connect(umRestoreLogos2, &QAction::triggered, this, &frmMain::umRestoreLogos_Click);
     connect(umEnde, &QAction::triggered, this, &frmMain::umExit_Click);
     connect(umLoadImage, &QAction::triggered, this, &frmMain::umNewPicture_Click);
@@ -339,8 +345,7 @@ void frmMain::loadInstalledScreens() {
 }
 
 // Once per settings store: the marker is written before any copy, so a failed copy
-// is never retried. A backup that already exists holds the system's own screen from
-// an earlier first run and is never replaced.
+// is never retried.
 void frmMain::makeFirstRunBackup() {
     SettingsStore store;
     if (SettingsStore::toBoolean(
@@ -348,11 +353,8 @@ void frmMain::makeFirstRunBackup() {
             .value_or(false))
         return;
     store.save(QStringLiteral("Main"), QStringLiteral("1st time"), SettingsStore::TrueText);
-    for (Screen screen : {Screen::Startup, Screen::Wait, Screen::Shutdown}) {
-        const QString backup = ScreenFiles::backup(screen);
-        if (!FileExists(backup))
-            DosFileSystem::copyFile(ScreenFiles::live(screen), backup);
-    }
+    for (const Screen screen : ScreenFileService::Screens)
+        ScreenFileService::backUp(screen);
 }
 
 // ---------------------------------------------------------------- image library
@@ -536,14 +538,56 @@ void frmMain::Toolbar1_ButtonClick(const QString& key) {
 
 // ---------------------------------------------------------------- commands
 
-void frmMain::umNewPicture_Click() {}
-void frmMain::umDeletePicture_Click() {}
+void frmMain::umNewPicture_Click() {
+    ImageImport::loadImage(*this);
+}
+
+void frmMain::umDeletePicture_Click() {
+    ImageDelete::run(*this);
+}
+
 void frmMain::umSearchPicture_Click() {}
-void frmMain::umRestoreLogos_Click() {}
-void frmMain::umHintergrundbild_Click() {}
-void frmMain::umHilfeInhalt_Click() {}
-void frmMain::umHilfeSuchen_Click() {}
-void frmMain::umInfo_Click() {}
+
+// Not modal: the chooser disables this window itself while it is open.
+void frmMain::umHintergrundbild_Click() {
+    (new frmHinter(*this))->show();
+}
+
+void frmMain::umHilfeInhalt_Click() {
+    WinHelp::call(this, WinHelp::HelpFile, WinHelp::HELP_CONTEXT, 1);
+}
+
+// No keyword: the help window opens on its keyword index.
+void frmMain::umHilfeSuchen_Click() {
+    WinHelp::call(this, WinHelp::HelpFile, WinHelp::HELP_KEY, 0, QString());
+}
+
+// Modal to this window and the program's windows it owns; the help window, like the
+// help viewer it stands in for, stays usable.
+void frmMain::umInfo_Click() {
+    info box(this);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+}
+
+// Puts the system's own screens back and shows in the slots what Windows will now
+// display. The unsaved-changes flag and the preview stay as they are.
+void frmMain::umRestoreLogos_Click() {
+    const auto askToRemoveStartupScreen = [this] {
+        const MessageBoxRequest question{
+            QStringLiteral("Vanu Logo Manager"),
+            QStringLiteral("No original startup screen was saved: Windows shows its own built-in logo when "
+                           "C:\\LOGO.SYS is absent. Remove C:\\LOGO.SYS to bring that logo back?"),
+            MsgIcon::Question, MsgButtons::YesNo};
+        return Dialogs::current().messageBox(this, question) == MsgAnswer::Yes;
+    };
+    const RestoreOutcome restored = ScreenFileService::restore(
+        {Startlogo->picture(), WaitForShutdown->picture(), Shutdown->picture()}, askToRemoveStartupScreen);
+    loadInstalledScreens();
+    // No file is behind the startup slot any more; a reload would keep its picture.
+    if (restored.startupScreenRemoved)
+        Startlogo->setPicture(Picture());
+}
 
 // The right click that opened the popup has already given the viewer its picture.
 void frmMain::umOSize_Click() {
@@ -587,6 +631,12 @@ void frmMain::runInstallJob() {
 // ---------------------------------------------------------------- unload
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // While the background chooser has disabled the window, its close box is as
+    // dead as the rest of it.
+    if (!isEnabled() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     unload();
     event->accept();
 }

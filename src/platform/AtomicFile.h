@@ -5,14 +5,22 @@
 #include <QByteArray>
 #include <QString>
 
-// Replaces a host file by writing a new file beside it and renaming it over the
-// old one (QSaveFile), so that a crash, a kill or a full disk never leaves half a
-// file. A target whose DOS attributes say read-only is refused, as Windows refuses
-// it. The replaced file keeps its permissions and its DOS attributes.
+class HostFolder;
+
+// Replaces a file by writing a new one beside it (TemporaryFile) and renaming it
+// over the old one after fsync, so that a crash, a kill or a full disk never leaves
+// half a file: the old file stays whole until the new one is complete. A target
+// whose DOS attributes say read-only is refused, as Windows refuses it. The new
+// file keeps the old one's permissions and DOS attributes.
 namespace AtomicFile {
 
+// Replaces (or creates) the regular file of that name in an open folder; the name
+// must not be a link (the caller has followed links to their end).
+FileResult write(const HostFolder& folder, const QString& name, const QByteArray& data);
+// The same with the contents of a host file, read through links.
+FileResult copy(const QString& fromHostPath, const HostFolder& folder, const QString& name);
+
+// Replaces a file of the program's own by host path; links are followed.
 FileResult write(const QString& hostPath, const QByteArray& data);
-// Copies a host file over another through the same write-then-rename step.
-FileResult copy(const QString& fromHostPath, const QString& toHostPath);
 
 } // namespace AtomicFile

@@ -6,11 +6,14 @@
 #include "platform/FileAttributes.h"
 #include "platform/PictureFile.h"
 #include "platform/Wildcard.h"
+#include "platform/WriteTarget.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -98,38 +101,33 @@ FileResult DosFileSystem::copyFile(const QString& from, const QString& to) {
     const auto source = toHostPath(from);
     if (!source)
         return unresolvable(from);
-    const auto target = toHostPath(to);
-    if (!target)
-        return unresolvable(to);
     if (!QFileInfo::exists(*source))
         return FileResult::failure(FileReason::NotFound);
-    if (!QFileInfo(*source).isFile() || isFolder(*target))
+    if (!QFileInfo(*source).isFile())
         return FileResult::failure(FileReason::IsFolder);
-    return AtomicFile::copy(*source, *target);
+    const WriteTarget target = WriteTarget::resolve(to, WriteTarget::Use::Replace);
+    if (!target.result())
+        return target.result();
+    return AtomicFile::copy(*source, target.folder(), target.name());
 }
 
 FileResult DosFileSystem::deleteFile(const QString& path) {
-    const auto host = toHostPath(path);
-    if (!host)
-        return unresolvable(path);
-    const auto attributes = FileAttributes::read(*host);
-    if (!attributes)
-        return FileResult::failure(FileReason::NotFound);
-    if (*attributes & FileAttributes::Directory)
-        return FileResult::failure(FileReason::IsFolder);
-    if (*attributes & FileAttributes::ReadOnly)
+    const WriteTarget target = WriteTarget::resolve(path, WriteTarget::Use::Remove);
+    if (!target.result())
+        return target.result();
+    const auto attributes = FileAttributes::read(target.hostPath());
+    if (attributes && (*attributes & FileAttributes::ReadOnly))
         return FileResult::failure(FileReason::ReadOnly);
-    QFile file(*host);
-    return file.remove() ? FileResult::success() : FileResult::failure(file.errorString());
+    if (unlinkat(target.folder().fd(), QFile::encodeName(target.name()).constData(), 0) != 0)
+        return FileResult::fromErrno(errno);
+    return FileResult::success();
 }
 
 FileResult DosFileSystem::writeFile(const QString& path, const QByteArray& data) {
-    const auto host = toHostPath(path);
-    if (!host)
-        return unresolvable(path);
-    if (isFolder(*host))
-        return FileResult::failure(FileReason::IsFolder);
-    return AtomicFile::write(*host, data);
+    const WriteTarget target = WriteTarget::resolve(path, WriteTarget::Use::Replace);
+    if (!target.result())
+        return target.result();
+    return AtomicFile::write(target.folder(), target.name(), data);
 }
 
 std::optional<QStringList> DosFileSystem::list(const QString& folder, const QString& pattern, ListKind kind) {

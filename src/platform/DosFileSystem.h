@@ -13,6 +13,11 @@
 // regard to case (exact name first), and a name that does not exist yet keeps the
 // spelling it was given. Every operation on a path that cannot be resolved fails
 // cleanly with its reason; nothing here throws or shows a message.
+//
+// Files are read through links wherever they lead, but a copy, delete or write
+// acts only on a regular file (or a new name in an existing folder) inside the
+// path's own drive, never on a folder, a drive root or the drive map's entries
+// (see WriteTarget).
 class DosFileSystem {
 public:
     // The host path for a DOS path, or nothing when its drive is unknown or the text

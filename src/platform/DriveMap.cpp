@@ -1,6 +1,7 @@
 #include "platform/DriveMap.h"
 
 #include "platform/ConfigPaths.h"
+#include "platform/HostPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +15,6 @@ QString entryPath(QChar letter) {
 
 QString withTrailingSlash(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-// "/a/b" is a prefix of "/a/b" and "/a/b/c", not of "/a/bc"; "/" is a prefix of every absolute path.
-bool isPathPrefix(const QString& root, const QString& path) {
-    return !root.isEmpty() && (path == root || path.startsWith(withTrailingSlash(root)));
 }
 
 QString remainderAfter(const QString& root, const QString& path) {
@@ -37,7 +33,7 @@ std::optional<RootMatch> longestRootOf(const QString& path) {
     for (const Drive& drive : DriveMap::drives()) {
         const QString root = QDir::cleanPath(drive.hostRoot);
         for (const QString& form : {root, QFileInfo(root).canonicalFilePath()}) {
-            if (isPathPrefix(form, path) && (!best || form.size() > best->root.size()))
+            if (HostPaths::isWithin(form, path) && (!best || form.size() > best->root.size()))
                 best = RootMatch{drive.letter, form};
         }
     }

@@ -19,38 +19,51 @@ constexpr quint32 FatAttributeMask = FileAttributes::ReadOnly | FileAttributes::
                                      FileAttributes::System | FileAttributes::Directory |
                                      FileAttributes::Archive;
 
-bool isOnFat(const QByteArray& path) {
+bool isOnFat(int fd) {
     struct statfs info {};
-    return statfs(path.constData(), &info) == 0 && info.f_type == MSDOS_SUPER_MAGIC;
+    return fstatfs(fd, &info) == 0 && info.f_type == MSDOS_SUPER_MAGIC;
 }
 
-// Runs one FAT attribute ioctl on the file; false when it cannot be opened or the call fails.
-bool fatIoctl(const QByteArray& path, unsigned long request, __u32* attributes) {
-    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ioctl(fd, request, attributes) == 0;
-    close(fd);
-    return ok;
-}
-
-std::optional<quint32> fatAttributes(const QByteArray& path) {
+std::optional<quint32> fatAttributes(int fd) {
     __u32 attributes = 0;
-    if (!isOnFat(path) || !fatIoctl(path, FAT_IOCTL_GET_ATTRIBUTES, &attributes))
+    if (!isOnFat(fd) || ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
         return std::nullopt;
     return attributes & FatAttributeMask;
 }
 
-std::optional<QByteArray> dosAttrib(const QByteArray& path) {
-    const ssize_t size = getxattr(path.constData(), DosAttribName, nullptr, 0);
+// Only a file on FAT is opened: opening other kinds of file may block or act.
+std::optional<quint32> fatAttributes(const QByteArray& path) {
+    struct statfs info {};
+    if (statfs(path.constData(), &info) != 0 || info.f_type != MSDOS_SUPER_MAGIC)
+        return std::nullopt;
+    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const auto attributes = fatAttributes(fd);
+    close(fd);
+    return attributes;
+}
+
+// get(buffer, size) is getxattr or fgetxattr on user.DOSATTRIB.
+template <typename Get> std::optional<QByteArray> dosAttribBy(Get get) {
+    const ssize_t size = get(nullptr, 0);
     if (size < 0 || size > MaxDosAttribSize)
         return std::nullopt;
     QByteArray value(size, '\0');
-    const ssize_t read = getxattr(path.constData(), DosAttribName, value.data(), value.size());
+    const ssize_t read = get(value.data(), value.size());
     if (read < 0)
         return std::nullopt;
     value.truncate(read);
     return value;
+}
+
+std::optional<QByteArray> dosAttrib(const QByteArray& path) {
+    return dosAttribBy(
+        [&](char* buffer, size_t size) { return getxattr(path.constData(), DosAttribName, buffer, size); });
+}
+
+std::optional<QByteArray> dosAttrib(int fd) {
+    return dosAttribBy([&](char* buffer, size_t size) { return fgetxattr(fd, DosAttribName, buffer, size); });
 }
 
 // The text form "0x%x", possibly followed by a NUL; other forms are not understood.
@@ -106,21 +119,19 @@ std::optional<quint32> read(const QString& hostPath) {
     return isLink ? attributes : withStoredAttributes(path, attributes);
 }
 
-Kept keep(const QString& hostPath) {
-    const QByteArray path = QFile::encodeName(hostPath);
-    return Kept{fatAttributes(path), dosAttrib(path)};
+Kept keep(int fd) {
+    return Kept{fatAttributes(fd), dosAttrib(fd)};
 }
 
-bool restore(const QString& hostPath, const Kept& kept) {
-    const QByteArray path = QFile::encodeName(hostPath);
+bool restore(int fd, const Kept& kept) {
     bool ok = true;
     if (kept.fatAttributes) {
         __u32 attributes = *kept.fatAttributes;
-        ok = fatIoctl(path, FAT_IOCTL_SET_ATTRIBUTES, &attributes);
+        ok = ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &attributes) == 0;
     }
     if (kept.dosAttrib) {
         const QByteArray& value = *kept.dosAttrib;
-        ok = setxattr(path.constData(), DosAttribName, value.constData(), value.size(), 0) == 0 && ok;
+        ok = fsetxattr(fd, DosAttribName, value.constData(), value.size(), 0) == 0 && ok;
     }
     return ok;
 }

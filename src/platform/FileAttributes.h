@@ -27,8 +27,8 @@ struct Kept {
     std::optional<quint32> fatAttributes;
     std::optional<QByteArray> dosAttrib;
 };
-Kept keep(const QString& hostPath);
+Kept keep(int fd);
 // Gives a (new) file the kept attributes. Best effort: false when they could not be set.
-bool restore(const QString& hostPath, const Kept& kept);
+bool restore(int fd, const Kept& kept);
 
 } // namespace FileAttributes

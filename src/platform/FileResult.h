@@ -34,5 +34,12 @@ inline const QString NotFound = QStringLiteral("The file does not exist");
 inline const QString IsFolder = QStringLiteral("It is a folder, not a file");
 inline const QString ReadOnly = QStringLiteral("The file is read-only");
 inline const QString NoPicture = QStringLiteral("There is no picture to write");
+inline const QString NotRegularFile = QStringLiteral("It is not a regular file");
+inline const QString InDriveMap = QStringLiteral("It is one of the drive map's own entries");
+
+// "It leads outside drive C: to /home/user/.profile"
+QString outsideDrive(QChar drive, const QString& hostPath);
+QString driveRoot(QChar drive);
+QString driveUnreachable(QChar drive, const QString& why);
 
 } // namespace FileReason

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace {
 
@@ -36,11 +38,32 @@ QString toQtFilter(const QString& filter) {
     return descriptions.join(QStringLiteral(";;"));
 }
 
+// A Windows message box breaks its text at a carriage return alone as well as at a
+// line feed; Qt breaks only at line feeds.
+QString withLineBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// The detail view's columns take the width their contents need, so sizes, types and
+// dates are not cut short in the program's small font; the name gets the rest.
+void fitColumns(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 } // namespace
 
 MsgAnswer QtDialogs::messageBox(QWidget* parent, const MessageBoxRequest& request) {
     QMessageBox box(
-        toQtIcon(request.icon), request.title, request.text,
+        toQtIcon(request.icon), request.title, withLineBreaks(request.text),
         request.buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     if (request.buttons == MsgButtons::YesNo)
         box.setEscapeButton(QMessageBox::No);
@@ -55,9 +78,11 @@ void QtDialogs::beep() {
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request) {
-    const QString chosen =
-        QFileDialog::getOpenFileName(parent, request.title, QString(), toQtFilter(request.filter));
-    if (chosen.isEmpty())
+    QFileDialog dialog(parent, request.title, QString(), toQtFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    fitColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return chosen;
+    return dialog.selectedFiles().constFirst();
 }

@@ -1,6 +1,7 @@
 #include "E2eSession.h"
 
 #include "TestEnvironment.h"
+#include "app/SettingsStore.h"
 
 #include <QDebug>
 #include <QDir>
@@ -333,6 +334,34 @@ std::optional<QPoint> Session::waitForMainWindow() {
         }))
         return std::nullopt;
     return QPoint(mainWindow->left(), mainWindow->bottom() + 1 - MainClientSize.height());
+}
+
+std::optional<QRect> Session::waitForWindow(const QString& title,
+                                            const std::function<bool(QSize)>& sizeFits) {
+    std::optional<QRect> found;
+    if (!waitUntil(QStringLiteral("the window ") + title, StepTimeoutMs, [&] {
+            found = visibleWindow(title, sizeFits);
+            return found.has_value();
+        }))
+        return std::nullopt;
+    return found;
+}
+
+bool Session::waitForWindowGone(const QString& title) {
+    return waitUntil(QStringLiteral("the window ") + title + QStringLiteral(" to close"), StepTimeoutMs,
+                     [&] { return !visibleWindow(title, [](QSize) { return true; }); });
+}
+
+QList<QPair<QString, QString>> Session::storedSection(const QString& section) const {
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("config"))));
+    const QList<QPair<QString, QString>> entries = SettingsStore().getAll(section);
+    if (hadConfig)
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    return entries;
 }
 
 bool Session::click(QPoint at, int count, int button) {

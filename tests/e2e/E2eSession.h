@@ -123,6 +123,12 @@ public:
     std::optional<QRect> visibleWindow(const QString& title, const std::function<bool(QSize)>& sizeFits);
     // Waits for the main window; its client area's top-left corner on the screen.
     std::optional<QPoint> waitForMainWindow();
+    // Waits for a visible window of that title (a regular expression) whose size
+    // fits; as visibleWindow().
+    std::optional<QRect> waitForWindow(
+        const QString& title, const std::function<bool(QSize)>& sizeFits = [](QSize) { return true; });
+    // Waits until no window of that title is visible.
+    bool waitForWindowGone(const QString& title);
 
     bool click(QPoint at, int count = 1, int button = 1);
     // Press, move in a few steps with short pauses, release: as a hand drags.
@@ -131,6 +137,9 @@ public:
     bool key(const QString& keys);
 
     const QString& failure() const { return m_failure; }
+
+    // The entries of a section of the program's settings store in this session.
+    QList<QPair<QString, QString>> storedSection(const QString& section) const;
 
 private:
     QString m_xvfb;

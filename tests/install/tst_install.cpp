@@ -252,6 +252,10 @@ void TestInstall::failedWritesAreReported_data() {
         << "no windows"
         << QStringList{QStringLiteral("C:\\WIN\\logow.sys"), QStringLiteral("C:\\WIN\\logos.sys")}
         << "No such file or directory";
+    // A crafted drive: the screen file links to a file of the user's outside it.
+    QTest::newRow("startup screen links outside the drive")
+        << "outside" << QStringList{QStringLiteral("C:\\logo.sys")}
+        << "It leads outside drive C: to <root>/home/notes.txt";
 }
 
 void TestInstall::failedWritesAreReported() {
@@ -259,14 +263,21 @@ void TestInstall::failedWritesAreReported() {
     QFETCH(QStringList, named);
     QFETCH(QString, reason);
     writeScreens();
+    const QString outsideFile = m_env->root() + QStringLiteral("/home/notes.txt");
+    reason.replace(QStringLiteral("<root>"), m_env->root());
     m_run = std::make_unique<MainWindowRun>(*m_env);
     frmMain& window = m_run->window();
     putInEverySlot(window, QStringLiteral("VanuBoot.bmp"));
-    if (failure == QLatin1String("read-only"))
+    if (failure == QLatin1String("read-only")) {
         makeReadOnly(m_env->onDriveC(StartupFile));
-    else
+    } else if (failure == QLatin1String("outside")) {
+        TestEnvironment::writeFile(outsideFile, "not a screen");
+        QFile::remove(m_env->onDriveC(StartupFile));
+        QVERIFY(QFile::link(outsideFile, m_env->onDriveC(StartupFile)));
+    } else {
         TestEnvironment::writeFile(m_env->onDriveC(QStringLiteral("MSDOS.SYS")),
                                    "[Paths]\r\nWinDir=C:\\WIN\r\n");
+    }
     HintAnswerer hint(HintAnswerer::Answer::Ok);
     install();
 
@@ -281,7 +292,11 @@ void TestInstall::failedWritesAreReported() {
     QCOMPARE(box.text.count(reason), named.size());
     QCOMPARE(m_run->ends(), 1);
     const QImage boot = Fixtures::screenImage(100);
-    if (failure == QLatin1String("read-only")) {
+    if (failure == QLatin1String("outside")) {
+        QCOMPARE(TestEnvironment::readFile(outsideFile), QByteArray("not a screen"));
+        QVERIFY(QFileInfo(m_env->onDriveC(StartupFile)).isSymLink());
+        QCOMPARE(PictureFile::decode(onC(WaitFile)).picture.image(), boot);
+    } else if (failure == QLatin1String("read-only")) {
         QCOMPARE(onC(StartupFile), Fixtures::screenBmp(1));
         QCOMPARE(PictureFile::decode(onC(WaitFile)).picture.image(), boot);
         QCOMPARE(PictureFile::decode(onC(ShutdownFile)).picture.image(), boot);

@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "TestEnvironment.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DosPath.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTest>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +36,40 @@ void makeDriveC(const TestEnvironment& env) {
     TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/readme.txt")), "text");
     QDir().mkpath(env.onDriveC(QStringLiteral("WINDOWS/SYSTEM")));
     TestEnvironment::writeFile(env.onDriveC(QStringLiteral("Mixed/Sub/File.Bmp")), "bitmap");
+}
+
+// Links on drive C: that lead out of it, and some that stay inside (see makeDriveC):
+//   OUTLINK.SYS -> <root>/outside/victim.txt      RELOUT.SYS -> ../outside/victim.txt
+//   DANGLING.SYS -> <root>/outside/new.txt        NOWHERE.SYS -> <root>/nowhere/new.txt
+//   OUTDIR -> <root>/outside                      OUTBACK -> <root>/outside2, whose
+//   back.sys -> WINDOWS/LOGOW.SYS on drive C:     CHAIN.SYS -> WINDOWS/HOP.SYS -> ../RELOUT.SYS
+//   INLINK.SYS -> WINDOWS/LOGOW.SYS               ABSIN.SYS -> <drive C:>/WINDOWS/LOGOS.SYS
+//   INDANGLE.SYS -> WINDOWS/NEWLOGO.SYS           LOOP.SYS -> LOOP.SYS
+//   FIFO.SYS, a named pipe; and drive D: is the drive map's own folder.
+void makeLinksOnDriveC(const TestEnvironment& env) {
+    makeDriveC(env);
+    const QString root = env.root();
+    TestEnvironment::writeFile(root + QStringLiteral("/outside/victim.txt"), "precious");
+    QDir().mkpath(root + QStringLiteral("/outside2"));
+    const auto link = [&](const QString& target, const char* name) {
+        QVERIFY(QFile::link(target, env.onDriveC(QString::fromLatin1(name))));
+    };
+    link(root + QStringLiteral("/outside/victim.txt"), "OUTLINK.SYS");
+    link(QStringLiteral("../outside/victim.txt"), "RELOUT.SYS");
+    link(root + QStringLiteral("/outside/new.txt"), "DANGLING.SYS");
+    link(root + QStringLiteral("/nowhere/new.txt"), "NOWHERE.SYS");
+    link(root + QStringLiteral("/outside"), "OUTDIR");
+    link(root + QStringLiteral("/outside2"), "OUTBACK");
+    QVERIFY(QFile::link(env.onDriveC(QStringLiteral("WINDOWS/LOGOW.SYS")),
+                        root + QStringLiteral("/outside2/back.sys")));
+    link(QStringLiteral("WINDOWS/HOP.SYS"), "CHAIN.SYS");
+    link(QStringLiteral("../RELOUT.SYS"), "WINDOWS/HOP.SYS");
+    link(QStringLiteral("WINDOWS/LOGOW.SYS"), "INLINK.SYS");
+    link(env.onDriveC(QStringLiteral("WINDOWS/LOGOS.SYS")), "ABSIN.SYS");
+    link(QStringLiteral("WINDOWS/NEWLOGO.SYS"), "INDANGLE.SYS");
+    link(QStringLiteral("LOOP.SYS"), "LOOP.SYS");
+    QCOMPARE(mkfifo(QFile::encodeName(env.onDriveC(QStringLiteral("FIFO.SYS"))).constData(), 0644), 0);
+    env.mapDrive(u'd', DriveMap::dosDevicesDir());
 }
 
 // Optional results as text, so that a failing comparison shows both sides.
@@ -109,6 +145,9 @@ private Q_SLOTS:
     void deleteFile();
     void failedReplaceKeepsOldFile_data();
     void failedReplaceKeepsOldFile();
+    void changesStayOnTheirDrive_data();
+    void changesStayOnTheirDrive();
+    void loopingDriveLinkIsKept();
     void pictures();
 };
 
@@ -580,65 +619,89 @@ void TestDosFileSystem::copyOntoItself() {
 void TestDosFileSystem::copyFailures_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("reason");
 
     QTest::newRow("missing source") << "C:\\missing.bin"
-                                    << "C:\\WINDOWS\\LOGOW.SYS";
+                                    << "C:\\WINDOWS\\LOGOW.SYS"
+                                    << "The file does not exist";
     QTest::newRow("read-only destination") << "C:\\new.bin"
-                                           << "C:\\readonly.sys";
+                                           << "C:\\readonly.sys"
+                                           << "The file is read-only";
     QTest::newRow("unknown destination drive") << "C:\\new.bin"
-                                               << "Q:\\x.bin";
+                                               << "Q:\\x.bin"
+                                               << "The drive is not mapped";
     QTest::newRow("unknown source drive") << "Q:\\new.bin"
-                                          << "C:\\WINDOWS\\LOGOW.SYS";
+                                          << "C:\\WINDOWS\\LOGOW.SYS"
+                                          << "The drive is not mapped";
     QTest::newRow("folder as source") << "C:\\WINDOWS"
-                                      << "C:\\x.bin";
+                                      << "C:\\x.bin"
+                                      << "It is a folder, not a file";
     QTest::newRow("folder as destination") << "C:\\new.bin"
-                                           << "C:\\WINDOWS\\SYSTEM";
+                                           << "C:\\WINDOWS\\SYSTEM"
+                                           << "It is a folder, not a file";
     QTest::newRow("link to a folder as destination") << "C:\\new.bin"
-                                                     << "C:\\folderlink";
+                                                     << "C:\\folderlink"
+                                                     << "It is a folder, not a file";
     QTest::newRow("destination folder missing") << "C:\\new.bin"
-                                                << "C:\\nothere\\x.bin";
+                                                << "C:\\nothere\\x.bin"
+                                                << "No such file or directory";
     QTest::newRow("UNC destination") << "C:\\new.bin"
-                                     << "\\\\server\\share\\x.bin";
+                                     << "\\\\server\\share\\x.bin"
+                                     << "The name is not a valid path";
 }
 
 void TestDosFileSystem::copyFailures() {
     QFETCH(QString, from);
     QFETCH(QString, to);
+    QFETCH(QString, reason);
     TestEnvironment env;
     makeDriveC(env);
     const auto before = TestEnvironment::snapshot(env.driveC());
-    QVERIFY(!DosFileSystem::copyFile(from, to));
+    const FileResult copied = DosFileSystem::copyFile(from, to);
+    QVERIFY(!copied);
+    QCOMPARE(copied.reason(), reason);
     QCOMPARE(TestEnvironment::snapshot(env.driveC()), before);
 }
 
 void TestDosFileSystem::deleteFile_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("removed"); // relative to drive C:; empty when the delete must fail
+    QTest::addColumn<QString>("reason");  // of the failure
 
     QTest::newRow("file in other case") << "c:\\windows\\logow.sys"
-                                        << "WINDOWS/LOGOW.SYS";
+                                        << "WINDOWS/LOGOW.SYS"
+                                        << "";
     QTest::newRow("missing file") << "C:\\WINDOWS\\AltesLogow.sys"
-                                  << "";
+                                  << ""
+                                  << "The file does not exist";
     QTest::newRow("read-only file") << "C:\\READONLY.SYS"
-                                    << "";
+                                    << ""
+                                    << "The file is read-only";
     QTest::newRow("folder") << "C:\\WINDOWS\\SYSTEM"
-                            << "";
+                            << ""
+                            << "It is a folder, not a file";
     QTest::newRow("link to a folder") << "C:\\folderlink"
-                                      << "";
+                                      << ""
+                                      << "It is a folder, not a file";
     QTest::newRow("wildcards name no file") << "C:\\WINDOWS\\*.SYS"
-                                            << "";
+                                            << ""
+                                            << "The file does not exist";
     QTest::newRow("unknown drive") << "Q:\\LOGO.SYS"
-                                   << "";
+                                   << ""
+                                   << "The drive is not mapped";
 }
 
 void TestDosFileSystem::deleteFile() {
     QFETCH(QString, path);
     QFETCH(QString, removed);
+    QFETCH(QString, reason);
     TestEnvironment env;
     makeDriveC(env);
     auto expected = TestEnvironment::snapshot(env.driveC());
     expected.remove(removed);
-    QCOMPARE(DosFileSystem::deleteFile(path).ok(), !removed.isEmpty());
+    const FileResult deleted = DosFileSystem::deleteFile(path);
+    QCOMPARE(deleted.ok(), !removed.isEmpty());
+    QCOMPARE(deleted.reason(), reason);
     QCOMPARE(TestEnvironment::snapshot(env.driveC()), expected);
 }
 
@@ -673,6 +736,142 @@ void TestDosFileSystem::failedReplaceKeepsOldFile() {
     QVERIFY(byCopy ? DosFileSystem::copyFile(QStringLiteral("C:\\big.bin"), QStringLiteral("C:\\logo.sys"))
                    : DosFileSystem::writeFile(QStringLiteral("C:\\logo.sys"), big));
     QCOMPARE(TestEnvironment::readFile(env.onDriveC(QStringLiteral("LOGO.SYS"))), big);
+}
+
+// A change through a DOS path acts on a regular file inside the path's drive, or on
+// nothing: links are followed to see where they lead, and never replaced.
+void TestDosFileSystem::changesStayOnTheirDrive_data() {
+    QTest::addColumn<QString>("operation"); // "write", "copy" (from C:\new.bin), "delete" or "screen"
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("refusal");      // part of the reason; empty when the change is made
+    QTest::addColumn<QString>("changed");      // the entry it changes, below the test's root
+    QTest::addColumn<QByteArray>("changedTo"); // its new contents; empty when it is removed
+
+    const QString outside = QStringLiteral("outside drive C: to ");
+    QTest::newRow("screen over a link to a file outside")
+        << "screen"
+        << "C:\\LOGO.SYS" << outside + "<root>/outside/victim.txt"
+        << "" << QByteArray();
+    QTest::newRow("screen over a dangling link outside")
+        << "screen"
+        << "C:\\DANGLING.SYS" << outside + "<root>/outside/new.txt"
+        << "" << QByteArray();
+    QTest::newRow("dangling link into a missing folder outside")
+        << "write"
+        << "C:\\NOWHERE.SYS" << outside + "<root>/nowhere/new.txt"
+        << "" << QByteArray();
+    QTest::newRow("copy over a relative link out") << "copy"
+                                                   << "c:\\relout.sys" << outside << "" << QByteArray();
+    QTest::newRow("file in a linked folder outside")
+        << "write"
+        << "C:\\OUTDIR\\victim.txt" << outside << "" << QByteArray();
+    QTest::newRow("new name in a linked folder outside")
+        << "write"
+        << "C:\\OUTDIR\\brandnew.txt" << outside << "" << QByteArray();
+    QTest::newRow("links inside that end outside") << "write"
+                                                   << "C:\\CHAIN.SYS" << outside << "" << QByteArray();
+    QTest::newRow("through a folder outside and back")
+        << "write"
+        << "C:\\OUTBACK\\back.sys" << outside << "" << QByteArray();
+    QTest::newRow("delete through a link outside") << "delete"
+                                                   << "C:\\OUTLINK.SYS" << outside << "" << QByteArray();
+    QTest::newRow("delete in a linked folder outside")
+        << "delete"
+        << "C:\\OUTDIR\\victim.txt" << outside << "" << QByteArray();
+
+    QTest::newRow("links in a loop") << "write"
+                                     << "C:\\LOOP.SYS"
+                                     << "Too many levels of symbolic links"
+                                     << "" << QByteArray();
+    QTest::newRow("named pipe") << "write"
+                                << "C:\\FIFO.SYS"
+                                << "not a regular file"
+                                << "" << QByteArray();
+    QTest::newRow("drive root") << "screen"
+                                << "C:\\"
+                                << "root of drive C:"
+                                << "" << QByteArray();
+    QTest::newRow("folder") << "screen"
+                            << "C:\\WINDOWS"
+                            << "folder"
+                            << "" << QByteArray();
+    QTest::newRow("new name in the drive map") << "copy"
+                                               << "D:\\LOGO.SYS"
+                                               << "drive map"
+                                               << "" << QByteArray();
+
+    QTest::newRow("link inside: its file is replaced, the link stays")
+        << "write"
+        << "C:\\INLINK.SYS"
+        << ""
+        << "drive_c/WINDOWS/LOGOW.SYS" << QByteArray("new contents");
+    QTest::newRow("absolute link inside") << "copy"
+                                          << "C:\\ABSIN.SYS"
+                                          << ""
+                                          << "drive_c/WINDOWS/LOGOS.SYS" << QByteArray("new contents");
+    QTest::newRow("dangling link inside: its file is made")
+        << "write"
+        << "C:\\INDANGLE.SYS"
+        << ""
+        << "drive_c/WINDOWS/NEWLOGO.SYS" << QByteArray("new contents");
+    QTest::newRow("delete of a link inside removes the link") << "delete"
+                                                              << "C:\\INLINK.SYS"
+                                                              << ""
+                                                              << "drive_c/INLINK.SYS" << QByteArray();
+}
+
+void TestDosFileSystem::changesStayOnTheirDrive() {
+    QFETCH(QString, operation);
+    QFETCH(QString, path);
+    QFETCH(QString, refusal);
+    QFETCH(QString, changed);
+    QFETCH(QByteArray, changedTo);
+    TestEnvironment env;
+    makeLinksOnDriveC(env);
+    // The case: the startup screen itself links out of the drive.
+    QFile::remove(env.onDriveC(QStringLiteral("LOGO.SYS")));
+    QVERIFY(QFile::link(env.root() + QStringLiteral("/outside/victim.txt"),
+                        env.onDriveC(QStringLiteral("LOGO.SYS"))));
+    refusal.replace(QStringLiteral("<root>"), env.root());
+    auto expected = TestEnvironment::snapshot(env.root());
+    if (!changed.isEmpty() && changedTo.isEmpty())
+        expected.remove(changed);
+    else if (!changed.isEmpty())
+        expected[changed] = changedTo;
+
+    FileResult result = FileResult::success();
+    if (operation == QLatin1String("write"))
+        result = DosFileSystem::writeFile(path, "new contents");
+    else if (operation == QLatin1String("copy"))
+        result = DosFileSystem::copyFile(QStringLiteral("C:\\new.bin"), path);
+    else if (operation == QLatin1String("delete"))
+        result = DosFileSystem::deleteFile(path);
+    else
+        result = DosFileSystem::savePicture(Picture(Fixtures::screenImage(1)), path);
+
+    QCOMPARE(result.reason().isEmpty(), refusal.isEmpty());
+    QVERIFY2(result.reason().contains(refusal), qPrintable(result.reason()));
+    QCOMPARE(result.ok(), refusal.isEmpty());
+    QCOMPARE(TestEnvironment::snapshot(env.root()), expected);
+}
+
+// The drive map's c: link looping onto itself: saving a screen to C:\ used to
+// replace the link with the bitmap.
+void TestDosFileSystem::loopingDriveLinkIsKept() {
+    TestEnvironment env;
+    const QString link = DriveMap::dosDevicesDir() + QStringLiteral("/c:");
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(QStringLiteral("c:"), link));
+    for (const QString& path : {QStringLiteral("C:\\"), QStringLiteral("C:\\LOGO.SYS")}) {
+        const FileResult saved = DosFileSystem::savePicture(Picture(Fixtures::screenImage(1)), path);
+        QVERIFY(!saved);
+        QCOMPARE(saved.reason(),
+                 QStringLiteral("Drive C: cannot be reached: Too many levels of symbolic links"));
+    }
+    QCOMPARE(QFile::symLinkTarget(link), link);
+    QCOMPARE(
+        QDir(DriveMap::dosDevicesDir()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{"c:"});
 }
 
 void TestDosFileSystem::pictures() {

@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 TestEnvironment::TestEnvironment()
     : m_oldConfig(qgetenv("XDG_CONFIG_HOME")), m_oldData(qgetenv("XDG_DATA_HOME")) {
@@ -67,8 +71,10 @@ QMap<QString, QByteArray> TestEnvironment::snapshot(const QString& hostFolder) {
         const QString relative = base.relativeFilePath(entry.filePath());
         if (entry.isSymLink())
             entries.insert(relative, "-> " + QFile::encodeName(entry.symLinkTarget()));
+        else if (entry.isDir())
+            entries.insert(relative, "<dir>");
         else
-            entries.insert(relative, entry.isDir() ? QByteArray("<dir>") : readFile(entry.filePath()));
+            entries.insert(relative, entry.isFile() ? readFile(entry.filePath()) : QByteArray("<other>"));
     }
     return entries;
 }
@@ -102,4 +108,43 @@ FileSizeLimit::~FileSizeLimit() {
     limit.rlim_cur = m_oldSoftLimit;
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_oldHandler);
+}
+
+UnwritableFolder::UnwritableFolder(const QString& hostFolder) : m_folder(hostFolder) {
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::ExeOther);
+    if (!isActive())
+        m_immutable = setImmutable(true);
+}
+
+UnwritableFolder::~UnwritableFolder() {
+    if (m_immutable)
+        setImmutable(false);
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                        QFile::ExeOther);
+}
+
+bool UnwritableFolder::isActive() const {
+    const QString probe = m_folder + QStringLiteral("/.unwritable-probe");
+    QFile file(probe);
+    if (!file.open(QIODevice::WriteOnly))
+        return true;
+    file.close();
+    QFile::remove(probe);
+    return false;
+}
+
+bool UnwritableFolder::setImmutable(bool on) const {
+    const int descriptor = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(descriptor);
+    return done;
 }

@@ -26,7 +26,8 @@ public:
     static bool writeFile(const QString& hostPath, const QByteArray& data);
     static QByteArray readFile(const QString& hostPath);
     // Every entry below a folder by relative path: a file's contents, "<dir>" for a
-    // folder, "-> target" for a symlink (not followed).
+    // folder, "-> target" for a symlink (not followed), "<other>" for anything else
+    // (a named pipe is never opened).
     static QMap<QString, QByteArray> snapshot(const QString& hostFolder);
 
     // The extended attribute user.DOSATTRIB; false / nothing where the file system
@@ -52,4 +53,23 @@ public:
 private:
     quint64 m_oldSoftLimit = 0;
     void (*m_oldHandler)(int) = nullptr;
+};
+
+// While it lives, no entry can be added to or removed from a folder: its write bits
+// are taken away and, where that does not stop the process (root), it is marked
+// immutable. isActive() tells whether either worked here.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const QString& hostFolder);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+    bool isActive() const;
+
+private:
+    bool setImmutable(bool on) const;
+
+    QString m_folder;
+    bool m_immutable = false;
 };

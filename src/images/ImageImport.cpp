@@ -1,0 +1,63 @@
+#include "images/ImageImport.h"
+
+#include "app/Globals.h"
+#include "images/FileErrorBox.h"
+#include "images/SizeRule.h"
+#include "main_window/ImageLibrary.h"
+#include "main_window/PictureControl.h"
+#include "main_window/frmMain.h"
+#include "platform/Dialogs.h"
+#include "platform/DosFileSystem.h"
+#include "platform/DriveMap.h"
+
+namespace {
+
+const OpenFileRequest OpenDialog{QStringLiteral("Neues Bild laden"),
+                                 QStringLiteral("Bitmaps (*.bmp)|*.bmp|Systemdateien (*.sys)|*.sys|")};
+
+// Only user imports (position 7 on) are compared, as exact text: a standard screen
+// chosen through the dialog gets a node of its own.
+bool isListed(const ImageLibrary& library, const QString& path) {
+    for (int n = ImageLibrary::FirstUserImport; n <= library.nodeCount(); ++n) {
+        if (library.nodeText(n) == path)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace ImageImport {
+
+void loadImage(frmMain& main) {
+    const std::optional<QString> chosen = Dialogs::current().openFile(&main, OpenDialog);
+    if (!chosen)
+        return;
+    // The dialog browses the host's folders; the program speaks the drives' paths.
+    const QString path = DriveMap::toDosPath(*chosen);
+    if (path.isEmpty()) {
+        FileErrorBox::show(&main, QStringLiteral("The image could not be imported."), *chosen,
+                           QStringLiteral("It lies on none of the program's drives"));
+        return;
+    }
+    ImportImage(main, path);
+}
+
+void ImportImage(frmMain& main, const QString& path) {
+    const PictureLoad measured = DosFileSystem::loadPicture(path);
+    if (!measured.ok())
+        return;
+    if (!SizeRule::admit(path, measured.picture.size(), &main))
+        return;
+    // After an accepted resize the file holds the rewritten picture.
+    const PictureLoad loaded = DosFileSystem::loadPicture(path);
+    if (!loaded.ok())
+        return;
+    main.CurrentPicture->setPicture(loaded.picture);
+    CurrentImagePath = path;
+    main.AB();
+    if (!isListed(*main.TV1, path))
+        main.TV1->addUserImport(path);
+}
+
+} // namespace ImageImport

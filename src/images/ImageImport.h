@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class frmMain;
+
+// Bringing a bitmap from anywhere on the drives into the library.
+namespace ImageImport {
+
+// The load-image command: asks for a file with the open dialog and imports it. A
+// cancelled dialog changes nothing.
+void loadImage(frmMain& main);
+
+// Imports the picture file at a DOS path: under the size rule (with the resize
+// offer), it becomes the preview's picture and the current image, and is listed
+// under "User imports" unless a user import of exactly that text is listed already.
+// A file that cannot be read as a picture ends the import without a message.
+void ImportImage(frmMain& main, const QString& path);
+
+} // namespace ImageImport

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Picture.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The resize offer: shows the file named by ResizeTarget stretched to 320 x 400
+// pixels and, on "OK", writes that picture over the file. Its answer is left in
+// ResizeCancelled: false after a successful "OK", true after "Cancel", the close
+// box, Escape or a rewrite that failed.
+class formAnpassen : public QDialog {
+    Q_OBJECT
+public:
+    // Shows a fresh offer modally over `parent` and returns once it is closed.
+    static void offer(QWidget* parent);
+
+    explicit formAnpassen(QWidget* parent = nullptr);
+
+    // The stretched picture that Picture1 shows and "OK" writes.
+    const Picture& stretched() const { return m_stretched; }
+
+    QLabel* Picture1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void layOut();
+    void Form_Activate();
+    void Command1_Click();
+
+    Picture m_stretched;
+};

@@ -1,0 +1,154 @@
+#include "Fixtures.h"
+#include "platform/BmpWriter.h"
+#include "platform/PictureFile.h"
+#include "platform/ScreenBitmap.h"
+
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+const QSize ScreenSize(320, 400);
+
+quint32 field32(const QByteArray& bmp, int offset) {
+    return qFromLittleEndian<quint32>(bmp.constData() + offset);
+}
+
+quint16 field16(const QByteArray& bmp, int offset) {
+    return qFromLittleEndian<quint16>(bmp.constData() + offset);
+}
+
+QImage palettized(int colours) {
+    QImage image(ScreenSize, QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int i = 0; i < colours; ++i)
+        palette << qRgb(255 - i * 7 % 256, i * 40 % 256, i * 13 % 256);
+    image.setColorTable(palette);
+    for (int y = 0; y < ScreenSize.height(); ++y)
+        for (int x = 0; x < ScreenSize.width(); ++x)
+            image.setPixel(x, y, uint((x / 3 + y) % colours));
+    return image;
+}
+
+// A picture as loaded from a bitmap file of the given depth.
+Picture fromFile(const QImage& image, int bitsPerPixel, quint32 clrImportant = 0) {
+    return PictureFile::decode(BmpWriter::encode(image, bitsPerPixel, clrImportant)).picture;
+}
+
+QImage gradient() {
+    QImage image(ScreenSize, QImage::Format_RGB32);
+    for (int y = 0; y < ScreenSize.height(); ++y)
+        for (int x = 0; x < ScreenSize.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 255 / 319, y * 255 / 399, (x + y) % 256));
+    return image;
+}
+
+// The largest difference, over 8 x 8 blocks and colour channels, between the mean
+// colours of two images: small when dithering spreads the quantisation error.
+double largestBlockError(const QImage& a, const QImage& b) {
+    double largest = 0;
+    for (int top = 0; top < a.height(); top += 8) {
+        for (int left = 0; left < a.width(); left += 8) {
+            double sum[3] = {};
+            for (int y = top; y < top + 8; ++y) {
+                for (int x = left; x < left + 8; ++x) {
+                    const QRgb p = a.pixel(x, y);
+                    const QRgb q = b.pixel(x, y);
+                    sum[0] += qRed(p) - qRed(q);
+                    sum[1] += qGreen(p) - qGreen(q);
+                    sum[2] += qBlue(p) - qBlue(q);
+                }
+            }
+            for (const double channel : sum)
+                largest = std::max(largest, std::abs(channel) / 64);
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+class TestScreenBitmap : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyPictureTakesTheScreenForm_data();
+    void everyPictureTakesTheScreenForm();
+    void systemScreenIsWrittenAsItWasRead();
+    void trueColourIsDithered();
+    void emptyPictureWritesNothing();
+};
+
+// Whatever the picture's depth, the file is the one form every Windows 95 boot
+// reads; palettized pictures keep their indices and colours, a picture with few
+// colours keeps them exactly.
+void TestScreenBitmap::everyPictureTakesTheScreenForm_data() {
+    QTest::addColumn<Picture>("picture");
+    QTest::addColumn<bool>("keepsIndices");
+    QTest::addColumn<quint32>("clrImportant");
+    QTest::newRow("8-bit, 256 colours") << fromFile(Fixtures::screenImage(4), 8, 236) << true << 236u;
+    QTest::newRow("8-bit, 20 colours") << Picture(palettized(20), 17) << true << 17u;
+    QTest::newRow("4-bit file") << fromFile(palettized(16), 4) << true << 0u;
+    QTest::newRow("1-bit file") << fromFile(palettized(2), 1) << true << 0u;
+    QTest::newRow("24-bit file, few colours")
+        << fromFile(palettized(30).convertToFormat(QImage::Format_RGB32), 24) << false << 0u;
+    QTest::newRow("translucent, few colours")
+        << Picture(palettized(5).convertToFormat(QImage::Format_ARGB32)) << false << 0u;
+}
+
+void TestScreenBitmap::everyPictureTakesTheScreenForm() {
+    QFETCH(Picture, picture);
+    QFETCH(bool, keepsIndices);
+    QFETCH(quint32, clrImportant);
+    QVERIFY(!picture.isEmpty());
+    const QByteArray bmp = ScreenBitmap::encode(picture);
+
+    QCOMPARE(bmp.size(), 129078);
+    QCOMPARE(bmp.left(2), QByteArray("BM"));
+    QCOMPARE(field32(bmp, 2), 129078u);
+    QCOMPARE(field32(bmp, 10), 1078u);                         // pixels right after the palette
+    QCOMPARE(field32(bmp, 14), 40u);                           // BITMAPINFOHEADER
+    QCOMPARE(field32(bmp, 18), 320u);                          // width
+    QCOMPARE(field32(bmp, 22), 400u);                          // height, bottom-up
+    QCOMPARE(field16(bmp, 28), quint16(8));                    // bits per pixel
+    QCOMPARE(field32(bmp, 30), 0u);                            // uncompressed
+    QVERIFY(field32(bmp, 46) == 0 || field32(bmp, 46) == 256); // a full palette
+    QCOMPARE(field32(bmp, 50), clrImportant);
+
+    const QImage source = picture.image();
+    const QImage written = PictureFile::decode(bmp).picture.image();
+    QCOMPARE(written.format(), QImage::Format_Indexed8);
+    QCOMPARE(written.colorCount(), 256);
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            if (keepsIndices)
+                QCOMPARE(written.pixelIndex(x, y), source.pixelIndex(x, y));
+            QCOMPARE(qRgb(qRed(written.pixel(x, y)), qGreen(written.pixel(x, y)), qBlue(written.pixel(x, y))),
+                     qRgb(qRed(source.pixel(x, y)), qGreen(source.pixel(x, y)), qBlue(source.pixel(x, y))));
+        }
+    }
+}
+
+// The system's own startup screen, read and written again, comes out byte for byte.
+void TestScreenBitmap::systemScreenIsWrittenAsItWasRead() {
+    const QByteArray system = Fixtures::screenBmp(7, ScreenSize, 236);
+    QCOMPARE(ScreenBitmap::encode(PictureFile::decode(system).picture), system);
+}
+
+// A picture of more than 256 colours is quantised with dithering: small areas keep
+// their mean colour although single pixels differ.
+void TestScreenBitmap::trueColourIsDithered() {
+    const QImage source = gradient();
+    const QByteArray bmp = ScreenBitmap::encode(Picture(source));
+    QCOMPARE(bmp.size(), 129078);
+    const QImage written = PictureFile::decode(bmp).picture.image();
+    QCOMPARE(written.size(), source.size());
+    const double error = largestBlockError(source, written);
+    QVERIFY2(error < 12, qPrintable(QString::number(error)));
+}
+
+void TestScreenBitmap::emptyPictureWritesNothing() {
+    QVERIFY(ScreenBitmap::encode(Picture()).isEmpty());
+}
+
+QTEST_MAIN(TestScreenBitmap)
+#include "tst_screenbitmap.moc"
