@@ -11,6 +11,12 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(dosfstools fusefat)
 fi
 
+# The test command's checks: the formatting (clang-format), the artwork generator
+# (python3) and the fuzz targets (clang with libFuzzer and the sanitizers).
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(clang-format python3 clang libclang-rt-14-dev)
+fi
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

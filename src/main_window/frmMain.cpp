@@ -6,9 +6,9 @@
 #include "app/SettingsStore.h"
 #include "background/frmHinter.h"
 #include "help/WinHelp.h"
+#include "help/info.h"
 #include "images/ImageDelete.h"
 #include "images/ImageImport.h"
-#include "help/info.h"
 #include "images/frmFullSize.h"
 #include "install/Form2.h"
 #include "install/ScreenFileService.h"
@@ -361,10 +361,13 @@ void frmMain::LOADRecentFiles() {
         TV1->addUserImport(path);
 }
 
+// The section is written whole, so that keys the tree no longer explains (a hand-edited
+// one, or one beyond the last import) do not come back as duplicates next time.
 void frmMain::SAVERecentFiles() {
-    SettingsStore store;
+    QList<QPair<QString, QString>> imports;
     for (int n = ImageLibrary::FirstUserImport; n <= TV1->nodeCount(); ++n)
-        store.save(RecentSection, RecentKey + QString::number(n), TV1->nodeText(n));
+        imports.append({RecentKey + QString::number(n), TV1->nodeText(n)});
+    SettingsStore().replaceSection(RecentSection, imports);
 }
 
 void frmMain::AB() {

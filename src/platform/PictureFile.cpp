@@ -50,16 +50,18 @@ PictureLoad load(const QString& hostPath) {
         return failed(PictureError::NotFound);
     if (!info.isFile())
         return failed(PictureError::Unreadable);
-    if (info.size() > kMaxFileSize)
-        return failed(PictureError::NotAPicture);
     QFile file(hostPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return failed(PictureError::Unreadable);
-    const QByteArray data = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return failed(PictureError::Unreadable);
-    if (data.size() > kMaxFileSize)
+    // The whole file in one read, into a buffer of its size.
+    const qint64 size = file.size();
+    if (size > kMaxFileSize)
         return failed(PictureError::NotAPicture);
+    QByteArray data(size, Qt::Uninitialized);
+    const qint64 read = file.read(data.data(), size);
+    if (read < 0)
+        return failed(PictureError::Unreadable);
+    data.truncate(read);
     return decode(data);
 }
 
