@@ -1,5 +1,6 @@
 #include "images/frmFullSize.h"
 
+#include "platform/FixedSizeWindow.h"
 #include "platform/Twips.h"
 
 #include <QGuiApplication>
@@ -49,6 +50,7 @@ frmFullSize::frmFullSize(QWidget* parent)
 
     move(Twips::point(2424, 2016));
     fitToPicture();
+    FixedSizeWindow::apply(this);
 }
 
 frmFullSize::~frmFullSize() {

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DosFileSystem.h"
 #include "platform/FileExists.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/StartAfterFirstPaint.h"
 #include "platform/Twips.h"
 
@@ -21,6 +22,7 @@ Form2::Form2(frmMain& main)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Installing..."));
     setFixedSize(Twips::size(3132, 1104));
+    FixedSizeWindow::apply(this);
 
     Label1 = new QLabel(QStringLiteral("Copying screen files..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
