@@ -107,6 +107,10 @@ public:
     // Starts the display and the program. Extra environment entries are added (or,
     // with an empty value, removed) after the test's own.
     bool start(const QList<QPair<QString, QString>>& extraEnvironment = {});
+    // The two halves of start(), for a test that runs more on the display (a
+    // compositor, say) before the program.
+    bool startDisplay(const QString& screenSize = QStringLiteral("1024x768x24"));
+    bool startProgram(const QList<QPair<QString, QString>>& extraEnvironment = {});
     // Ends the program and the display; on a failed test keeps the folder.
     void finish(bool failed);
 
