@@ -3,10 +3,12 @@
 # "--test", also those the tests need. Only missing packages are installed.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config qt6-base-dev libfontconfig-dev libimagequant-dev fonts-wine
-          fonts-liberation)
+packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev libfontconfig-dev
+          libimagequant-dev fonts-wine fonts-liberation)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils libxcb1-dev openbox)
+  # A Wayland compositor with XWayland, and Qt's Wayland platform, for the desktop tests.
+  packages+=(weston xwayland qt6-wayland)
   # A FAT image (made by mkfs.vfat, mounted through FUSE) for the file replacement tests.
   packages+=(dosfstools fusefat)
 fi

@@ -1,6 +1,7 @@
 #include "app/LOGO.h"
 
 #include "app/Icons.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/Fonts.h"
 #include "platform/StartAfterFirstPaint.h"
 #include "platform/Twips.h"
@@ -33,6 +34,7 @@ LOGO::LOGO(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWi
     setObjectName(QStringLiteral("LOGO"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips::size(4572, 3732));
+    FixedSizeWindow::apply(this);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);

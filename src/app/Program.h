@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 // Program entry: sets up the application (style, fonts, drive map) and runs the
 // event loop from the splash window on.
 namespace Program {
@@ -8,5 +10,10 @@ int run(int argc, char* argv[]);
 // The look shared by the program and its tests: the classic "Windows" style and
 // MS Sans Serif 8 pt as the default font.
 void applyLook();
+// The window system to run on, for QT_QPA_PLATFORM; empty leaves the choice to Qt.
+// Where a session offers both Wayland and X11 and the user chose neither, X11 (with
+// Wayland as the fallback): natively on Wayland a program can place none of its
+// windows, and the design centres them and drags with the pointer across the screen.
+QByteArray platformToUse();
 
 } // namespace Program

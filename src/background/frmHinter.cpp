@@ -3,6 +3,7 @@
 #include "main_window/PictureHolder.h"
 #include "main_window/frmMain.h"
 #include "platform/EnableWindow.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/PictureFile.h"
 #include "platform/Twips.h"
 
@@ -34,6 +35,7 @@ frmHinter::frmHinter(frmMain& main)
     setAttribute(Qt::WA_DeleteOnClose);
     // The design size, taken as the client area as with the program's other windows.
     setFixedSize(Twips::size(3492, 3324));
+    FixedSizeWindow::apply(this);
     connect(&main, &QObject::destroyed, this, &QObject::deleteLater);
 
     Label1 = new QLabel(QStringLiteral("Please select a background picture from the list:"), this);

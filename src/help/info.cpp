@@ -1,6 +1,7 @@
 #include "help/info.h"
 
 #include "app/Icons.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/Fonts.h"
 #include "platform/StartAfterFirstPaint.h"
 #include "platform/Twips.h"
@@ -41,6 +42,7 @@ info::info(QWidget* parent)
     setObjectName(QStringLiteral("info"));
     setWindowTitle(QStringLiteral("Info"));
     setFixedSize(Twips::size(6396, 4116));
+    FixedSizeWindow::apply(this);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -1,6 +1,7 @@
 #include "images/frmFullSize.h"
 
 #include "images/PaletteAnimation.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/Twips.h"
 
 #include <QGuiApplication>
@@ -53,6 +54,7 @@ frmFullSize::frmFullSize(QWidget* parent)
 
     move(Twips::point(2424, 2016));
     fitToPicture();
+    FixedSizeWindow::apply(this);
 }
 
 frmFullSize::~frmFullSize() {

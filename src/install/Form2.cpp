@@ -6,6 +6,7 @@
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
 #include "platform/Dialogs.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/StartAfterFirstPaint.h"
 #include "platform/Twips.h"
 #include "platform/WindowCentring.h"
@@ -21,6 +22,7 @@ Form2::Form2(frmMain& main)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Installing..."));
     setFixedSize(Twips::size(3132, 1104));
+    FixedSizeWindow::apply(this);
 
     Label1 = new QLabel(QStringLiteral("Copying screen files..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DosFileSystem.h"
 #include "platform/FileExists.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/Twips.h"
 #include "platform/WindowCentring.h"
 #include "platform/WindowsDir.h"
@@ -89,6 +90,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     buildPopups();
     buildToolbar();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    FixedSizeWindow::apply(this);
 
     connect(m_client, &ClientArea::bareMouseMove, this, &frmMain::onBareMouseMove);
     connect(m_client, &ClientArea::bareRightButtonReleased, this, [this] { popUp(MP); });

@@ -277,8 +277,13 @@ QProcessEnvironment Session::programEnvironment() const {
 }
 
 bool Session::start(const QList<QPair<QString, QString>>& extraEnvironment) {
+    return startDisplay() && startProgram(extraEnvironment);
+}
+
+bool Session::startDisplay(const QString& screenSize) {
     m_display = std::make_unique<PrivateDisplay>();
-    const QString displayError = m_display->start(m_xvfb, m_xdotool, path(QStringLiteral("xvfb.log")));
+    const QString displayError =
+        m_display->start(m_xvfb, m_xdotool, path(QStringLiteral("xvfb.log")), screenSize);
     if (!displayError.isEmpty()) {
         m_failure = displayError;
         return false;
@@ -289,6 +294,10 @@ bool Session::start(const QList<QPair<QString, QString>>& extraEnvironment) {
     }
     if (!m_windowManager.isEmpty() && !startWindowManager())
         return false;
+    return true;
+}
+
+bool Session::startProgram(const QList<QPair<QString, QString>>& extraEnvironment) {
     QProcessEnvironment environment = programEnvironment();
     for (const auto& [name, value] : extraEnvironment) {
         if (value.isEmpty())

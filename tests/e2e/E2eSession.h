@@ -118,6 +118,10 @@ public:
     // the program, and wait until it has taken the screen. Without it the program's
     // windows have no frames.
     void useWindowManager(const QString& program, const QStringList& arguments = {});
+    // The two halves of start(), for a test that runs more on the display (a
+    // compositor, say) before the program.
+    bool startDisplay(const QString& screenSize = QStringLiteral("1024x768x24"));
+    bool startProgram(const QList<QPair<QString, QString>>& extraEnvironment = {});
     // Ends the program and the display; on a failed test keeps the folder.
     void finish(bool failed);
 
