@@ -363,6 +363,10 @@ void TestDosFileSystem::wildcard_data() {
                                                << "ärger.bmp" << true;
     QTest::newRow("non-ASCII letters in other case") << "ÄRGER.*"
                                                      << "ärger.bmp" << true;
+    QTest::newRow("? is one character beyond 16 bits") << "?.bmp"
+                                                       << "\U0001F600.bmp" << true;
+    QTest::newRow("* takes back what the rest needs") << "*b?p"
+                                                      << "a.bmp.bxp" << true;
     QTest::newRow("final .* also matches no extension") << "logo.*"
                                                         << "LOGO" << true;
     QTest::newRow("final . asks for no extension") << "*."
