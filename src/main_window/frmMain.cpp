@@ -5,6 +5,7 @@
 #include "app/ScreenFiles.h"
 #include "app/SettingsStore.h"
 #include "background/frmHinter.h"
+#include "find/frmSuchen.h"
 #include "help/WinHelp.h"
 #include "help/info.h"
 #include "images/ImageDelete.h"
@@ -546,7 +547,9 @@ void frmMain::umDeletePicture_Click() {
     ImageDelete::run(*this);
 }
 
-void frmMain::umSearchPicture_Click() {}
+void frmMain::umSearchPicture_Click() {
+    frmSuchen::open(*this);
+}
 
 // Not modal: the chooser disables this window itself while it is open.
 void frmMain::umHintergrundbild_Click() {
