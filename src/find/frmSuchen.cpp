@@ -1,8 +1,12 @@
 #include "find/frmSuchen.h"
 
+#include "app/Globals.h"
 #include "find/DriveSearch.h"
 #include "find/FoundFilesModel.h"
+#include "images/SizeRule.h"
+#include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
+#include "platform/DosFileSystem.h"
 #include "platform/DriveMap.h"
 #include "platform/Twips.h"
 
@@ -229,6 +233,17 @@ void frmSuchen::Liste_DblClick() {
         importFile(selected.first().data().toString());
 }
 
+// Unlike the main window's import, the path becomes current before the size check, and
+// the caption and the library stay as they are. The window stays open with its list.
 void frmSuchen::importFile(const QString& path) {
-    Q_UNUSED(path);
+    CurrentImagePath = path;
+    const PictureLoad measured = DosFileSystem::loadPicture(path);
+    if (!measured.ok() || !SizeRule::admit(path, measured.picture.size(), this))
+        return;
+    // After an accepted resize the file holds the rewritten picture.
+    const PictureLoad loaded = DosFileSystem::loadPicture(path);
+    if (!loaded.ok())
+        return;
+    m_main.CurrentPicture->setPicture(loaded.picture);
+    m_main.update();
 }

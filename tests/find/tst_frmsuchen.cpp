@@ -1,13 +1,18 @@
 // The find window: how it opens, its controls and their states, the status line, and
 // what Stop, Exit and the close box do to a running search.
 
+#include "Fixtures.h"
 #include "MainWindowRun.h"
+#include "OfferAnswerer.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/Globals.h"
 #include "find/FoundFilesModel.h"
 #include "find/frmSuchen.h"
+#include "main_window/ImageLibrary.h"
+#include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
+#include "platform/PictureFile.h"
 #include "platform/Twips.h"
 
 #include <QAction>
@@ -89,6 +94,8 @@ private Q_SLOTS:
     void patternBox();
     void countIsNotCapped();
     void doubleClickWithoutSelectedLineDoesNothing();
+    void doubleClickImports_data();
+    void doubleClickImports();
 
 private:
     frmMain& main() { return m_run->window(); }
@@ -344,6 +351,80 @@ void TestFrmSuchen::doubleClickWithoutSelectedLineDoesNothing() {
     window.Liste_DblClick();
     QCOMPARE(CurrentImagePath, QStringLiteral("C:\\before.bmp"));
     QVERIFY(m_dialogs->events.isEmpty());
+}
+
+// The import keeps the find window's own ways: the path becomes current before the
+// size check, and the caption and the library stay as they were.
+void TestFrmSuchen::doubleClickImports_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size"); // empty: no picture
+    QTest::addColumn<QList<OfferAnswerer::Answer>>("answers");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QStringList>("events");
+
+    const QStringList refusal{"beep", "box:Unable to import image"};
+    QTest::newRow("320 x 400 screen file")
+        << "LOGO.SYS" << QSize(320, 400) << QList<OfferAnswerer::Answer>() << true << QStringList();
+    QTest::newRow("640 x 480, resized")
+        << "big.bmp" << QSize(640, 480) << QList<OfferAnswerer::Answer>{OfferAnswerer::Answer::Ok} << true
+        << (refusal + QStringList{"box:Succes"});
+    QTest::newRow("640 x 480, refused")
+        << "big.bmp" << QSize(640, 480) << QList<OfferAnswerer::Answer>{OfferAnswerer::Answer::Cancel}
+        << false << refusal;
+    QTest::newRow("no picture") << "fake.bmp" << QSize() << QList<OfferAnswerer::Answer>() << false
+                                << QStringList();
+}
+
+void TestFrmSuchen::doubleClickImports() {
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(QList<OfferAnswerer::Answer>, answers);
+    QFETCH(bool, shown);
+    QFETCH(QStringList, events);
+    const QString host = m_env->onDriveC(QStringLiteral("Pics/") + file);
+    QVERIFY(TestEnvironment::writeFile(host, size.isEmpty() ? QByteArray("no bitmap")
+                                                            : Fixtures::screenBmp(3, size)));
+    const Picture before(Fixtures::screenImage(9));
+    main().CurrentPicture->setPicture(before);
+    CurrentImagePath = QStringLiteral("C:\\before.bmp");
+    main().AB();
+    const QString caption = main().Label4->text();
+    const int nodes = main().TV1->nodeCount();
+
+    frmSuchen& window = openWindow();
+    window.Eingabe->setEditText(QStringLiteral("*.*"));
+    searchWith(window);
+    const QString path = QStringLiteral("C:\\Pics\\") + file;
+    const int row = int(window.ListeLines->lines().indexOf(path));
+    QVERIFY(row >= 0);
+    const QModelIndex line = window.ListeLines->index(row);
+    window.Liste->scrollTo(line);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.Liste->viewport()->rect().contains(window.Liste->visualRect(line)));
+    const OfferAnswerer offer(answers);
+    const QPoint onLine = window.Liste->visualRect(line).center();
+    QTest::mouseClick(window.Liste->viewport(), Qt::LeftButton, {}, onLine);
+    QTest::mouseDClick(window.Liste->viewport(), Qt::LeftButton, {}, onLine);
+
+    QCOMPARE(m_dialogs->events, events);
+    QCOMPARE(offer.shown(), int(answers.size()));
+    if (!answers.isEmpty())
+        QVERIFY(m_dialogs->boxes.first().text.endsWith(QStringLiteral("640 * 480 pixels.")));
+    QCOMPARE(CurrentImagePath, path);
+    const PictureLoad onDisk = PictureFile::load(host);
+    if (shown) {
+        QVERIFY(onDisk.ok());
+        QCOMPARE(onDisk.picture.size(), QSize(320, 400));
+        QCOMPARE(main().CurrentPicture->picture().image(), onDisk.picture.image());
+    } else {
+        QCOMPARE(main().CurrentPicture->picture().image(), before.image());
+        if (onDisk.ok())
+            QCOMPARE(onDisk.picture.size(), size);
+    }
+    QCOMPARE(main().Label4->text(), caption);
+    QCOMPARE(main().TV1->nodeCount(), nodes);
+    QCOMPARE(frmSuchen::instance(), &window);
+    QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(TestFrmSuchen)
