@@ -77,6 +77,7 @@ constexpr Buttons Searching{false, true};
 class TestFrmSuchen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void stopDuringASearch();
     void closingStopsTheSearch_data();
     void closingStopsTheSearch();
+    void programEndStopsTheSearch();
     void reopenedWindowStartsAfresh();
     void patternBox();
     void countIsNotCapped();
@@ -106,6 +108,11 @@ private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<MainWindowRun> m_run;
 };
+
+// As in the program: only the main window's unload ends it.
+void TestFrmSuchen::initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+}
 
 void TestFrmSuchen::init() {
     m_env = std::make_unique<TestEnvironment>();
@@ -286,6 +293,25 @@ void TestFrmSuchen::closingStopsTheSearch() {
     QVERIFY(window);
     QCOMPARE(window->ListeLines->rowCount(), 0); // C:\WINDOWS\ was never searched
     QTRY_VERIFY(!window);
+}
+
+// Ending the program from the main window during a search closes the find window,
+// which stops the search, so that the event loop can return.
+void TestFrmSuchen::programEndStopsTheSearch() {
+    makeFiles(QString(), 3);
+    makeFiles(QStringLiteral("WINDOWS"), 5);
+    QPointer<frmSuchen> window = &openWindow();
+    main().endProgram = [] { QCoreApplication::quit(); };
+    QString counted;
+    QTimer::singleShot(0, window, [&] {
+        searchWith(*window, [&] { main().Command2->click(); });
+        counted = status(*window);
+    });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });
+
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(counted, QStringLiteral(" 3 files found"));
+    QVERIFY(!window);
 }
 
 void TestFrmSuchen::reopenedWindowStartsAfresh() {
