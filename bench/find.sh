@@ -11,6 +11,8 @@ export LC_ALL=C
 
 runs=10
 bench=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xvfb.sh
+source "$bench/xvfb.sh"
 root=$(dirname "$bench")
 build=$root/build-bench
 tree=$build/find-tree
@@ -58,20 +60,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Xvfb picks a free display itself, so no other server is disturbed.
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+start_xvfb "$work" 1024x768x24
 
 echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
 (
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_STYLE_OVERRIDE SESSION_MANAGER
-    export DISPLAY=:$(tr -dc 0-9 <"$work/display") HOME=$work XDG_RUNTIME_DIR=$work
+    export DISPLAY=$display HOME=$work XDG_RUNTIME_DIR=$work
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
     "$driver" run "$tree" "$runs"
 )
