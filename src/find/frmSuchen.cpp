@@ -149,7 +149,6 @@ void frmSuchen::Command1_Click() {
     StopRequested = false;
     {
         const BusyPointer busy;
-        FoundCount = 0;
         ListeLines->clear();
         if (!Eingabe->currentText().isEmpty())
             SearchPattern = Eingabe->currentText();
@@ -177,7 +176,7 @@ qint64 frmSuchen::search(const QString& startFolder) {
     walk.folderDone = [this] { return handOver(); };
     m_sinceProgressShown.invalidate();
     const qint64 found = walk.run(startFolder);
-    showProgress();
+    showNewLines();
     return found;
 }
 
@@ -192,9 +191,13 @@ bool frmSuchen::handOver() {
 
 void frmSuchen::showProgress() {
     setStatus(QStringLiteral("Suche in ") + m_folder);
+    showNewLines();
+    m_sinceProgressShown.start();
+}
+
+void frmSuchen::showNewLines() {
     ListeLines->append(m_newLines);
     m_newLines.clear();
-    m_sinceProgressShown.start();
 }
 
 void frmSuchen::setStatus(const QString& text) {

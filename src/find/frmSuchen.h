@@ -62,11 +62,13 @@ private:
     qint64 search(const QString& startFolder);
     bool handOver();
     void showProgress();
+    void showNewLines();
     void setStatus(const QString& text);
     void importFile(const QString& path);
 
     frmMain& m_main;
-    // Window state
+    // Window state. The pattern of the last search; the files it listed, counted far
+    // beyond 16 bits; set by Stop, Exit and closing, read between folders.
     QString SearchPattern = QStringLiteral("*.bmp");
     qint64 FoundCount = 0;
     bool StopRequested = false;
