@@ -8,6 +8,7 @@
 #include "main_window/frmMain.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveMap.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -64,7 +65,9 @@ frmSuchen::frmSuchen(frmMain& main)
       m_main(main) {
     setObjectName(QStringLiteral("frmSuchen"));
     setWindowTitle(QStringLiteral("Find images"));
+    // The design size, taken as the client area as with the program's other windows.
     setFixedSize(Twips::size(6444, 5040));
+    FixedSizeWindow::apply(this);
 
     addLabel(1, QStringLiteral("Look for:"), 120, 120, 1212, 192);
     Eingabe = new QComboBox(this);

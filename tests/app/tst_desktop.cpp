@@ -6,6 +6,7 @@
 #include "app/LOGO.h"
 #include "app/Program.h"
 #include "background/frmHinter.h"
+#include "find/frmSuchen.h"
 #include "help/info.h"
 #include "images/formAnpassen.h"
 #include "images/frmFullSize.h"
@@ -169,6 +170,9 @@ void TestDesktop::everyWindowIsFixed() {
         frmHinter chooser(run.window());
         verifyFixedSize(chooser);
     }
+    std::unique_ptr<frmSuchen> find(&frmSuchen::open(run.window()));
+    verifyFixedSize(*find);
+    QVERIFY(find->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 // A window system may maximize a window whatever its hints say; the window goes back
