@@ -20,6 +20,8 @@ done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "-n takes a positive number" >&2; exit 2; }
 
 bench=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xvfb.sh
+source "$bench/xvfb.sh"
 root=$(dirname "$bench")
 build=$root/build-bench
 jobs=${JOBS:-2}
@@ -56,16 +58,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Xvfb picks a free display itself, so no other server (or benchmark) is disturbed.
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-display=:$(tr -dc 0-9 <"$work/display")
+start_xvfb "$work" 1280x1024x24
 
 # xev reports every window mapped on the root; each line gets the wall-clock time
 # at which it arrived (xev flushes after each event). The watcher runs in its own

@@ -3,11 +3,20 @@
 # "--test", also those the tests need. Only missing packages are installed.
 set -euo pipefail
 
-packages=(build-essential cmake qt6-base-dev libfontconfig-dev fonts-wine fonts-liberation)
+packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev libfontconfig-dev
+          libimagequant-dev fonts-wine fonts-liberation)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth xdotool x11-utils libxcb1-dev)
+  packages+=(xvfb xauth xdotool x11-utils libxcb1-dev openbox)
+  # A Wayland compositor with XWayland, and Qt's Wayland platform, for the desktop tests.
+  packages+=(weston xwayland qt6-wayland)
   # A FAT image (made by mkfs.vfat, mounted through FUSE) for the file replacement tests.
   packages+=(dosfstools fusefat)
+fi
+
+# The test command's checks: the formatting (clang-format), the artwork generator
+# (python3) and the fuzz targets (clang with libFuzzer and the sanitizers).
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(clang-format python3 clang libclang-rt-14-dev)
 fi
 
 missing=()

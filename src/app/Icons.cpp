@@ -1,5 +1,6 @@
 #include "app/Icons.h"
 
+#include "about.xpm"
 #include "carry.xpm"
 #include "category_standard.xpm"
 #include "category_user.xpm"
@@ -40,6 +41,8 @@ const char* const* xpmOf(Icon icon) {
         return carry_xpm;
     case Icon::Drop:
         return drop_xpm;
+    case Icon::About:
+        return about_xpm;
     }
     return program_xpm;
 }

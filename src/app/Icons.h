@@ -15,6 +15,7 @@ enum class Icon {
     File,
     Carry,
     Drop,
+    About,
 };
 
 // The program's icons, compiled in from their XPM sources so that showing one needs

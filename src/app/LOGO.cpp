@@ -1,9 +1,11 @@
 #include "app/LOGO.h"
 
 #include "app/Icons.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/Fonts.h"
 #include "platform/StartAfterFirstPaint.h"
 #include "platform/Twips.h"
+#include "platform/WindowCentring.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,6 +34,7 @@ LOGO::LOGO(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWi
     setObjectName(QStringLiteral("LOGO"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips::size(4572, 3732));
+    FixedSizeWindow::apply(this);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
@@ -61,8 +64,8 @@ void LOGO::centreOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QSize area = screen->geometry().size();
-    move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
+    // The splash has no frame: its outer size is its own.
+    move(WindowCentring::centredIn(QRect(QPoint(0, 0), screen->geometry().size()), size()));
 }
 
 // The frame lines and the rule are 10 pixels thick, centred on their design lines.

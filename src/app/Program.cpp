@@ -72,6 +72,14 @@ void applyLook() {
     QApplication::setFont(Fonts::msSansSerif());
 }
 
+QByteArray platformToUse() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return {};
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return {};
+    return QByteArrayLiteral("xcb;wayland");
+}
+
 int run(int argc, char* argv[]) {
     if (!hasDisplay()) {
         std::fputs("vanu-logo-manager needs a graphical display, and none was found (DISPLAY and "
@@ -80,6 +88,8 @@ int run(int argc, char* argv[]) {
                    stderr);
         return 1;
     }
+    if (const QByteArray platform = platformToUse(); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     Fonts::prepareInBackground();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vanu Logo Manager"));

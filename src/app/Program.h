@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 // Program entry: sets up the application (style, fonts, drive map) and runs the
 // event loop from the splash window on.
 namespace Program {
@@ -13,5 +15,10 @@ void applyLook();
 // when that fails. False, after a message naming the variable, when a folder's name
 // in the environment cannot be used: the program cannot run.
 bool checkFolders();
+// The window system to run on, for QT_QPA_PLATFORM; empty leaves the choice to Qt.
+// Where a session offers both Wayland and X11 and the user chose neither, X11 (with
+// Wayland as the fallback): natively on Wayland a program can place none of its
+// windows, and the design centres them and drags with the pointer across the screen.
+QByteArray platformToUse();
 
 } // namespace Program

@@ -21,6 +21,11 @@ bool SettingsStore::deleteSection(const QString& section) {
     return IniFile::change(m_appName, [&](IniDocument& document) { return document.removeSection(section); });
 }
 
+bool SettingsStore::replaceSection(const QString& section, const QList<QPair<QString, QString>>& entries) {
+    return IniFile::change(m_appName,
+                           [&](IniDocument& document) { return document.replaceSection(section, entries); });
+}
+
 QList<QPair<QString, QString>> SettingsStore::getAll(const QString& section) const {
     return IniFile::read(m_appName).entries(section);
 }

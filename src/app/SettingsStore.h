@@ -22,6 +22,10 @@ public:
     bool save(const QString& section, const QString& key, const QString& value);
     // Removes a section with all its keys; false when it is absent or cannot be saved.
     bool deleteSection(const QString& section);
+    // Leaves exactly these keys in the section, in this order, with one write however
+    // many there are; an empty list removes the section. False when nothing changed or
+    // the file cannot be saved.
+    bool replaceSection(const QString& section, const QList<QPair<QString, QString>>& entries);
     // (key, value) pairs in the store's key order; empty for an absent section.
     QList<QPair<QString, QString>> getAll(const QString& section) const;
 

@@ -5,6 +5,7 @@
 #include "images/SizeRule.h"
 #include "platform/Dialogs.h"
 #include "platform/DosFileSystem.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/Twips.h"
 
 #include <QEvent>
@@ -62,6 +63,7 @@ void formAnpassen::layOut() {
     const QSize growth = growthForPicture();
     const QPoint buttonShift(growth.width() / 2, growth.height());
     setFixedSize(DesignClient + growth);
+    FixedSizeWindow::apply(this);
     Picture1->setGeometry(QRect(Picture1Origin, SizeRule::ScreenSize));
     Command1->setGeometry(Command1Design.translated(buttonShift));
     Command2->setGeometry(Command2Design.translated(buttonShift));

@@ -1,5 +1,7 @@
 #include "images/frmFullSize.h"
 
+#include "images/PaletteAnimation.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/Twips.h"
 
 #include <QGuiApplication>
@@ -47,8 +49,12 @@ frmFullSize::frmFullSize(QWidget* parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 
+    m_animation = new PaletteAnimation(this);
+    connect(m_animation, &PaletteAnimation::frameChanged, this, &frmFullSize::showImage);
+
     move(Twips::point(2424, 2016));
     fitToPicture();
+    FixedSizeWindow::apply(this);
 }
 
 frmFullSize::~frmFullSize() {
@@ -58,9 +64,15 @@ frmFullSize::~frmFullSize() {
 
 void frmFullSize::setPicture(const Picture& picture) {
     m_picture = picture;
-    Image1->setPixmap(picture.isEmpty() ? QPixmap() : QPixmap::fromImage(picture.image()));
+    m_animation->setPicture(picture);
+    showImage(m_animation->isAnimated() ? m_animation->frame() : picture.image());
     Image1->resize(picture.size().isValid() ? picture.size() : QSize(0, 0));
     fitToPicture();
+    m_animation->setRunning(isVisible());
+}
+
+void frmFullSize::showImage(const QImage& image) {
+    Image1->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
 }
 
 void frmFullSize::showViewer() {
@@ -68,6 +80,16 @@ void frmFullSize::showViewer() {
     fitToPicture(); // again, now that the frame is known
     raise();
     activateWindow();
+}
+
+void frmFullSize::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_animation->setRunning(true);
+}
+
+void frmFullSize::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_animation->setRunning(false);
 }
 
 // The design size, grown to hold the picture at its own size with the OK button

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class PaletteAnimation;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -22,7 +23,9 @@ public:
     ~frmFullSize() override;
 
     const Picture& picture() const { return m_picture; }
-    // Image1's picture; the window is sized so that it and the OK button fit.
+    // Image1's picture; the window is sized so that it and the OK button fit. An
+    // 8-bit picture with a colour-cycling palette plays its animation while the
+    // window is visible.
     void setPicture(const Picture& picture);
     // Shows the window, not modal; an open one keeps its place and comes to the front.
     void showViewer();
@@ -30,12 +33,18 @@ public:
     QLabel* Image1;
     QPushButton* Command1;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     explicit frmFullSize(QWidget* parent);
     void fitToPicture();
     QRect availableArea() const;
     void keepOnScreen();
+    void showImage(const QImage& image);
 
     QScrollArea* m_scroller;
+    PaletteAnimation* m_animation;
     Picture m_picture;
 };

@@ -6,8 +6,10 @@
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
 #include "platform/Dialogs.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/StartAfterFirstPaint.h"
 #include "platform/Twips.h"
+#include "platform/WindowCentring.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -20,6 +22,7 @@ Form2::Form2(frmMain& main)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Installing..."));
     setFixedSize(Twips::size(3132, 1104));
+    FixedSizeWindow::apply(this);
 
     Label1 = new QLabel(QStringLiteral("Copying screen files..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -37,12 +40,9 @@ Form2::Form2(frmMain& main)
     // The job starts with the window on the screen, so the user sees the progress.
     new StartAfterFirstPaint(this, Timer1);
 
-    // Centred on the main window, from outer sizes. This window has no frame yet, so
-    // it is taken to get one like the main window's.
-    const QRect outer = main.frameGeometry();
-    const QSize ownOuter = size() + (outer.size() - main.geometry().size());
-    move(outer.left() + outer.width() / 2 - ownOuter.width() / 2,
-         outer.top() + outer.height() / 2 - ownOuter.height() / 2);
+    // Centred on the main window, from outer sizes. Until this window has a frame of
+    // its own, it is taken to get one like the main window's.
+    WindowCentring::centre(this, main.frameGeometry(), WindowCentring::frameOf(&main));
 }
 
 void Form2::Timer1_Timer() {

@@ -1,6 +1,7 @@
 #include "install/Form3.h"
 
 #include "app/SettingsStore.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 
@@ -28,6 +29,7 @@ Form3::Form3(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedS
     // Opens where it was designed: the client area at this position of the screen.
     setGeometry(QRect(Twips::point(1356, 2700), Twips::size(6432, 3324)));
     setFixedSize(Twips::size(6432, 3324));
+    FixedSizeWindow::apply(this);
 
     Label1 = addLabel(this, QStringLiteral("Label1"), QStringLiteral("The new action screens were installed"),
                       Fonts::arial(10, true), Qt::AlignHCenter, Twips::rect(120, 240, 6252, 252));

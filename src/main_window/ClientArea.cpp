@@ -10,6 +10,11 @@ ClientArea::ClientArea(QWidget* parent) : QWidget(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
+void ClientArea::setTileHolder(const PictureHolder* holder) {
+    m_tileHolder = holder;
+    connect(holder, &PictureHolder::pictureChanged, this, qOverload<>(&QWidget::update));
+}
+
 // Columns left to right, each top to bottom, a plain copy of the whole tile each
 // time; tiles that run past the right or bottom edge are cut there.
 void ClientArea::paintEvent(QPaintEvent*) {

@@ -10,8 +10,9 @@ class ClientArea : public QWidget {
     Q_OBJECT
 public:
     explicit ClientArea(QWidget* parent);
-    // The holder whose picture is tiled over the area.
-    void setTileHolder(const PictureHolder* holder) { m_tileHolder = holder; }
+    // The holder whose picture is tiled over the area. A new picture repaints the
+    // whole area at once.
+    void setTileHolder(const PictureHolder* holder);
 
 Q_SIGNALS:
     void bareMouseMove();

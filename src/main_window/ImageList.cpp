@@ -1,17 +1,21 @@
 #include "main_window/ImageList.h"
 
 #include "app/Icons.h"
+#include "platform/SharpIcon.h"
 
 #include <array>
 
 namespace ImageList {
 
 QIcon icon(int index) {
-    static const std::array<QIcon, Count> icons = {
-        QIcon(Icons::pixmap(Icon::Open)),         QIcon(Icons::pixmap(Icon::Save)),
-        QIcon(Icons::pixmap(Icon::Delete)),       QIcon(Icons::pixmap(Icon::Find)),
-        QIcon(Icons::pixmap(Icon::Restore)),      QIcon(Icons::pixmap(Icon::CategoryStandard)),
-        QIcon(Icons::pixmap(Icon::CategoryUser)), QIcon(Icons::pixmap(Icon::File))};
+    static const std::array<QIcon, Count> icons = {SharpIcon::make(Icons::image(Icon::Open)),
+                                                   SharpIcon::make(Icons::image(Icon::Save)),
+                                                   SharpIcon::make(Icons::image(Icon::Delete)),
+                                                   SharpIcon::make(Icons::image(Icon::Find)),
+                                                   SharpIcon::make(Icons::image(Icon::Restore)),
+                                                   SharpIcon::make(Icons::image(Icon::CategoryStandard)),
+                                                   SharpIcon::make(Icons::image(Icon::CategoryUser)),
+                                                   SharpIcon::make(Icons::image(Icon::File))};
     if (index < 1 || index > Count)
         return {};
     return icons.at(static_cast<size_t>(index - 1));

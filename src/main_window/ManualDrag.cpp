@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QStringList>
 
@@ -22,8 +23,7 @@ QCursor cursorOf(const QImage& icon) {
 
 } // namespace
 
-ManualDrag::ManualDrag(std::function<PictureControl*(const QPoint&)> controlAt, QObject* parent)
-    : QObject(parent), m_controlAt(std::move(controlAt)) {}
+ManualDrag::ManualDrag(QObject* parent) : QObject(parent) {}
 
 ManualDrag::~ManualDrag() {
     finish();
@@ -32,9 +32,11 @@ ManualDrag::~ManualDrag() {
 void ManualDrag::begin(PictureControl* source) {
     finish();
     m_source = source;
+    m_running = true;
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     showDragIcon();
     m_iconConnection = connect(source, &PictureControl::dragIconChanged, this, &ManualDrag::showDragIcon);
+    qApp->installEventFilter(this);
 }
 
 void ManualDrag::showDragIcon() {
@@ -43,10 +45,19 @@ void ManualDrag::showDragIcon() {
     QApplication::changeOverrideCursor(cursorOf(m_source->DragIcon().image()));
 }
 
+// The window on top at the position, as the window system stacks them; a picture
+// control of the source's own window under the position there, else none.
+PictureControl* ManualDrag::targetAt(const QPoint& globalPosition) const {
+    QWidget* window = QApplication::topLevelAt(globalPosition);
+    if (!window || window != m_source->window())
+        return nullptr;
+    return qobject_cast<PictureControl*>(window->childAt(window->mapFromGlobal(globalPosition)));
+}
+
 void ManualDrag::moveTo(const QPoint& globalPosition) {
     if (!m_source)
         return;
-    PictureControl* target = m_controlAt(globalPosition);
+    PictureControl* target = targetAt(globalPosition);
     if (target != m_over) {
         if (m_over)
             Q_EMIT dragOver(m_over, m_source, Leave);
@@ -62,15 +73,29 @@ void ManualDrag::dropAt(const QPoint& globalPosition) {
     if (!m_source)
         return;
     PictureControl* source = m_source;
-    PictureControl* target = m_controlAt(globalPosition);
+    PictureControl* target = targetAt(globalPosition);
     finish();
     if (target)
         Q_EMIT dragDrop(target, source);
 }
 
+// The release normally reaches the source. Should something else take it (a popup
+// or a modal box that opened meanwhile), the first mouse event that finds the left
+// button up ends the drag, without a drop.
+bool ManualDrag::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseMove || type == QEvent::MouseButtonPress) &&
+        !(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+        finish();
+    return QObject::eventFilter(watched, event);
+}
+
+// Also when the source is gone, so that the pointer never keeps the drag icon.
 void ManualDrag::finish() {
-    if (!m_source)
+    if (!m_running)
         return;
+    m_running = false;
+    qApp->removeEventFilter(this);
     disconnect(m_iconConnection);
     m_source = nullptr;
     m_over = nullptr;

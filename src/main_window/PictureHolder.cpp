@@ -3,3 +3,8 @@
 PictureHolder::PictureHolder(QWidget* parent) : QWidget(parent) {
     hide();
 }
+
+void PictureHolder::setPicture(const Picture& picture) {
+    m_picture = picture;
+    Q_EMIT pictureChanged();
+}

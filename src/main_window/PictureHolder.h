@@ -12,7 +12,10 @@ public:
     explicit PictureHolder(QWidget* parent = nullptr);
 
     const Picture& picture() const { return m_picture; }
-    void setPicture(const Picture& picture) { m_picture = picture; }
+    void setPicture(const Picture& picture);
+
+Q_SIGNALS:
+    void pictureChanged();
 
 private:
     Picture m_picture;

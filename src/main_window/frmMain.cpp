@@ -4,7 +4,10 @@
 #include "app/Icons.h"
 #include "app/ScreenFiles.h"
 #include "app/SettingsStore.h"
+#include "background/frmHinter.h"
+#include "find/frmSuchen.h"
 #include "help/WinHelp.h"
+#include "help/info.h"
 #include "images/ImageDelete.h"
 #include "images/ImageImport.h"
 #include "images/frmFullSize.h"
@@ -19,7 +22,9 @@
 #include "platform/Dialogs.h"
 #include "platform/DosFileSystem.h"
 #include "platform/FileExists.h"
+#include "platform/FixedSizeWindow.h"
 #include "platform/Twips.h"
+#include "platform/WindowCentring.h"
 #include "platform/WindowsDir.h"
 
 #include <QApplication>
@@ -86,6 +91,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     buildPopups();
     buildToolbar();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    FixedSizeWindow::apply(this);
 
     connect(m_client, &ClientArea::bareMouseMove, this, &frmMain::onBareMouseMove);
     connect(m_client, &ClientArea::bareRightButtonReleased, this, [this] { popUp(MP); });
@@ -93,11 +99,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     connect(TV1, &ImageLibrary::nodeClicked, this, &frmMain::TV1_NodeClick);
     connect(Timer2, &QTimer::timeout, this, &frmMain::ShowTipsOnBar);
 
-    m_drag = new ManualDrag(
-        [this](const QPoint& globalPosition) {
-            return qobject_cast<PictureControl*>(m_client->childAt(m_client->mapFromGlobal(globalPosition)));
-        },
-        this);
+    m_drag = new ManualDrag(this);
     connect(m_drag, &ManualDrag::dragOver, this, &frmMain::picture_DragOver);
     connect(m_drag, &ManualDrag::dragDrop, this, &frmMain::picture_DragDrop);
     for (PictureControl* control : {CurrentPicture, Startlogo, WaitForShutdown, Shutdown})
@@ -262,6 +264,7 @@ void frmMain::buildPopups() {
     umBackset = popup(QStringLiteral("umBackset"), QStringLiteral("umBackset"));
     umZuruecksetzen = addItem(umBackset, QStringLiteral("umZurücksetzen"), QStringLiteral("Cle&ar"));
 
+    connect(umHelp, &QAction::triggered, this, &frmMain::umHilfeInhalt_Click);
     connect(umRestoreLogos2, &QAction::triggered, this, &frmMain::umRestoreLogos_Click);
     connect(umEnde, &QAction::triggered, this, &frmMain::umExit_Click);
     connect(umLoadImage, &QAction::triggered, this, &frmMain::umNewPicture_Click);
@@ -326,9 +329,7 @@ void frmMain::centreOnScreen() {
     if (!screen)
         return;
     adjustSize(); // the fixed size is only settled by the layout
-    const QRect outer = frameGeometry();
-    const QSize area = screen->geometry().size();
-    move(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
+    WindowCentring::centre(this, QRect(QPoint(0, 0), screen->geometry().size()));
 }
 
 void frmMain::loadInstalledScreens() {
@@ -363,10 +364,13 @@ void frmMain::LOADRecentFiles() {
         TV1->addUserImport(path);
 }
 
+// The section is written whole, so that keys the tree no longer explains (a hand-edited
+// one, or one beyond the last import) do not come back as duplicates next time.
 void frmMain::SAVERecentFiles() {
-    SettingsStore store;
+    QList<QPair<QString, QString>> imports;
     for (int n = ImageLibrary::FirstUserImport; n <= TV1->nodeCount(); ++n)
-        store.save(RecentSection, RecentKey + QString::number(n), TV1->nodeText(n));
+        imports.append({RecentKey + QString::number(n), TV1->nodeText(n)});
+    SettingsStore().replaceSection(RecentSection, imports);
 }
 
 void frmMain::AB() {
@@ -458,9 +462,12 @@ void frmMain::picture_MouseMove(PictureControl* control, const QPoint& globalPos
     setTip(numbersOf(control->objectName()).tip);
 }
 
+// A drag lasts until the left button is released, and no other button does anything
+// meanwhile: a popup would take the left release and leave the drag running.
 void frmMain::picture_MouseUp(PictureControl* control, Qt::MouseButton button, const QPoint& globalPosition) {
-    if (button == Qt::LeftButton && m_drag->isActive() && m_drag->source() == control) {
-        m_drag->dropAt(globalPosition);
+    if (m_drag->isActive()) {
+        if (button == Qt::LeftButton && m_drag->source() == control)
+            m_drag->dropAt(globalPosition);
         return;
     }
     if (button != Qt::RightButton)
@@ -540,11 +547,31 @@ void frmMain::umDeletePicture_Click() {
     ImageDelete::run(*this);
 }
 
-void frmMain::umSearchPicture_Click() {}
-void frmMain::umHintergrundbild_Click() {}
-void frmMain::umHilfeInhalt_Click() {}
-void frmMain::umHilfeSuchen_Click() {}
-void frmMain::umInfo_Click() {}
+void frmMain::umSearchPicture_Click() {
+    frmSuchen::open(*this);
+}
+
+// Not modal: the chooser disables this window itself while it is open.
+void frmMain::umHintergrundbild_Click() {
+    (new frmHinter(*this))->show();
+}
+
+void frmMain::umHilfeInhalt_Click() {
+    WinHelp::call(this, WinHelp::HelpFile, WinHelp::HELP_CONTEXT, 1);
+}
+
+// No keyword: the help window opens on its keyword index.
+void frmMain::umHilfeSuchen_Click() {
+    WinHelp::call(this, WinHelp::HelpFile, WinHelp::HELP_KEY, 0, QString());
+}
+
+// Modal to this window and the program's windows it owns; the help window, like the
+// help viewer it stands in for, stays usable.
+void frmMain::umInfo_Click() {
+    info box(this);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+}
 
 // Puts the system's own screens back and shows in the slots what Windows will now
 // display. The unsaved-changes flag and the preview stay as they are.
@@ -607,6 +634,12 @@ void frmMain::runInstallJob() {
 // ---------------------------------------------------------------- unload
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // While the background chooser has disabled the window, its close box is as
+    // dead as the rest of it.
+    if (!isEnabled() && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     unload();
     event->accept();
 }

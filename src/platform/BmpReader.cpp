@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 
 namespace {
 
@@ -73,11 +74,20 @@ struct Layout {
     quint32 clrImportant = 0;
 
     bool isPalettized() const { return bitsPerPixel <= 8; }
+    bool hasAlpha() const { return !isPalettized() && masks[3] != 0; }
+    // Formats whose cleared value, index 0, transparent or opaque black, is all zero
+    // bytes. The rows of a 24-bit file are BGR888 rows as they stand.
     QImage::Format format() const {
         if (isPalettized())
             return QImage::Format_Indexed8;
-        return masks[3] != 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        return hasAlpha() ? QImage::Format_ARGB32 : QImage::Format_BGR888;
     }
+    // The bytes of one row of the decoded image, padded as QImage pads them.
+    qint64 imageBytesPerLine() const {
+        const int depth = isPalettized() ? 8 : hasAlpha() ? 32 : 24;
+        return (width * depth + 31) / 32 * 4;
+    }
+    qint64 fileBytesPerLine() const { return (width * bitsPerPixel + 31) / 32 * 4; }
 };
 
 bool isValidHeaderSize(qint64 size) {
@@ -176,9 +186,9 @@ bool isCompressed(const Layout& layout) {
            layout.encoding == Encoding::Rle24;
 }
 
+// What the decoded image really takes, rows padded, not what its pixels would.
 bool fitsAllocationLimit(const Layout& layout) {
-    const qint64 bytesPerPixel = layout.isPalettized() ? 1 : 4;
-    return layout.width <= kAllocationLimit / bytesPerPixel / layout.height;
+    return layout.imageBytesPerLine() <= kAllocationLimit / layout.height;
 }
 
 // The palette ends where the pixels begin: a file may hold fewer entries than its
@@ -227,9 +237,10 @@ public:
           m_max(mask ? (quint64(1) << std::bit_width(mask >> m_shift)) - 1 : 0) {}
     bool isPresent() const { return m_mask != 0; }
     int value(quint32 pixel) const {
-        if (m_max == 0)
-            return 0;
-        return int((((pixel & m_mask) >> m_shift) * 255 + m_max / 2) / m_max);
+        const quint64 level = (pixel & m_mask) >> m_shift;
+        if (m_max == 255 || m_max == 0)
+            return int(level);
+        return int((level * 255 + m_max / 2) / m_max);
     }
 
 private:
@@ -238,65 +249,97 @@ private:
     quint64 m_max;
 };
 
-class MaskedPixels {
+// Where the decoded pixels go: the image's rows, top row first, and the highest
+// palette index written, so that a short palette can be padded without a second
+// pass over the image.
+class Target {
 public:
-    explicit MaskedPixels(const std::array<quint32, 4>& masks)
-        : m_red(masks[0]), m_green(masks[1]), m_blue(masks[2]), m_alpha(masks[3]) {}
-    QRgb colour(quint32 pixel) const {
-        const int alpha = m_alpha.isPresent() ? m_alpha.value(pixel) : 255;
-        return qRgba(m_red.value(pixel), m_green.value(pixel), m_blue.value(pixel), alpha);
+    Target(QImage& image, const Layout& layout)
+        : m_bits(image.bits()), m_bytesPerLine(image.bytesPerLine()), m_layout(layout) {}
+    uchar* line(qint64 fileRow) const {
+        const qint64 row = m_layout.topDown ? fileRow : m_layout.height - 1 - fileRow;
+        return m_bits + row * m_bytesPerLine;
     }
+    void noteIndices(const uchar* indices, qint64 count) {
+        for (qint64 i = 0; i < count; ++i)
+            m_highest = std::max(m_highest, indices[i]);
+    }
+    void noteIndex(uchar index) { m_highest = std::max(m_highest, index); }
+    int highestIndex() const { return m_highest; }
 
 private:
-    Channel m_red, m_green, m_blue, m_alpha;
+    uchar* m_bits;
+    qint64 m_bytesPerLine;
+    const Layout& m_layout;
+    uchar m_highest = 0;
 };
 
-void unpackIndices(const uchar* row, int bitsPerPixel, qint64 width, uchar* line) {
-    const int perByte = 8 / bitsPerPixel;
-    const int mask = (1 << bitsPerPixel) - 1;
-    for (qint64 x = 0; x < width; ++x) {
-        const int shift = 8 - bitsPerPixel * int(x % perByte + 1);
-        line[x] = uchar((row[x / perByte] >> shift) & mask);
+// One byte of the file holds 8 / Bits indices, the leftmost in the high bits.
+template <int Bits> void unpackIndices(const uchar* row, qint64 width, uchar* line) {
+    constexpr int perByte = 8 / Bits;
+    constexpr int mask = (1 << Bits) - 1;
+    const qint64 wholeBytes = width / perByte;
+    for (qint64 i = 0; i < wholeBytes; ++i) {
+        const uchar byte = row[i];
+        for (int k = 0; k < perByte; ++k)
+            line[i * perByte + k] = uchar((byte >> (8 - Bits * (k + 1))) & mask);
+    }
+    for (qint64 x = wholeBytes * perByte; x < width; ++x)
+        line[x] = uchar((row[x / perByte] >> (8 - Bits * (x % perByte + 1))) & mask);
+}
+
+void unpackIndices(const uchar* row, const Layout& layout, uchar* line) {
+    switch (layout.bitsPerPixel) {
+    case 1:
+        return unpackIndices<1>(row, layout.width, line);
+    case 2:
+        return unpackIndices<2>(row, layout.width, line);
+    case 4:
+        return unpackIndices<4>(row, layout.width, line);
+    default:
+        std::copy_n(row, layout.width, line);
     }
 }
 
-void unpackBgr(const uchar* row, qint64 width, QRgb* line) {
-    for (qint64 x = 0; x < width; ++x)
-        line[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-}
-
-void unpackMasked(const uchar* row, const Layout& layout, QRgb* line) {
-    const MaskedPixels pixels(layout.masks);
+void unpackMasked(const uchar* row, const Layout& layout, uchar* line) {
+    const Channel red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]), alpha(layout.masks[3]);
     const int bytesPerPixel = layout.bitsPerPixel / 8;
     for (qint64 x = 0; x < layout.width; ++x) {
         quint32 value = 0;
         for (int i = bytesPerPixel - 1; i >= 0; --i)
             value = value << 8 | row[bytesPerPixel * x + i];
-        line[x] = pixels.colour(value);
+        if (alpha.isPresent()) {
+            reinterpret_cast<QRgb*>(line)[x] =
+                qRgba(red.value(value), green.value(value), blue.value(value), alpha.value(value));
+        } else {
+            line[3 * x] = uchar(blue.value(value));
+            line[3 * x + 1] = uchar(green.value(value));
+            line[3 * x + 2] = uchar(red.value(value));
+        }
     }
 }
 
 void unpackRow(const uchar* row, const Layout& layout, uchar* line) {
     if (layout.isPalettized())
-        unpackIndices(row, layout.bitsPerPixel, layout.width, line);
+        unpackIndices(row, layout, line);
     else if (layout.bitsPerPixel == 24)
-        unpackBgr(row, layout.width, reinterpret_cast<QRgb*>(line));
+        std::copy_n(row, 3 * layout.width, line);
     else
-        unpackMasked(row, layout, reinterpret_cast<QRgb*>(line));
+        unpackMasked(row, layout, line);
 }
 
-qint64 imageRow(const Layout& layout, qint64 fileRow) {
-    return layout.topDown ? fileRow : layout.height - 1 - fileRow;
-}
-
-void readUncompressed(const Bytes& bytes, const Layout& layout, QImage& image) {
-    const qint64 stride = (layout.width * layout.bitsPerPixel + 31) / 32 * 4;
+// Only the rows the file holds are visited: the rest stay cleared at no cost.
+void readUncompressed(const Bytes& bytes, const Layout& layout, Target& target) {
+    const qint64 stride = layout.fileBytesPerLine();
+    const qint64 rowsInFile = (bytes.size() - layout.pixelOffset + stride - 1) / stride;
+    // Indices past the end of a short palette are looked for; a full one has none.
+    const bool paletteIsShort = layout.isPalettized() && layout.paletteCount < (1 << layout.bitsPerPixel);
     QByteArray spare;
-    for (qint64 fileRow = 0; fileRow < layout.height; ++fileRow) {
-        const qint64 at = layout.pixelOffset + fileRow * stride;
-        if (!bytes.has(at, 1))
-            break; // the image was cleared: what the file lacks stays index 0 or black
-        unpackRow(bytes.span(at, stride, spare), layout, image.scanLine(int(imageRow(layout, fileRow))));
+    for (qint64 fileRow = 0; fileRow < std::min(layout.height, rowsInFile); ++fileRow) {
+        uchar* line = target.line(fileRow);
+        unpackRow(bytes.span(layout.pixelOffset + fileRow * stride, stride, spare), layout, line);
+        if (paletteIsShort)
+            target.noteIndices(line, layout.width);
     }
 }
 
@@ -305,8 +348,8 @@ void readUncompressed(const Bytes& bytes, const Layout& layout, QImage& image) {
 // keep the cleared value (index 0).
 class RleDecoder {
 public:
-    RleDecoder(const Bytes& bytes, const Layout& layout, QImage& image)
-        : m_bytes(bytes), m_layout(layout), m_image(image), m_pos(layout.pixelOffset),
+    RleDecoder(const Bytes& bytes, const Layout& layout, Target& target)
+        : m_bytes(bytes), m_layout(layout), m_target(target), m_pos(layout.pixelOffset),
           m_unitBits(layout.encoding == Encoding::Rle4   ? 4
                      : layout.encoding == Encoding::Rle8 ? 8
                                                          : 24) {}
@@ -347,9 +390,10 @@ private:
         if (m_unitBits == 24) {
             if (!m_bytes.has(m_pos, 2))
                 return;
-            const QRgb colour = qRgb(m_bytes.u8(m_pos + 1), m_bytes.u8(m_pos), firstByte);
+            const quint32 bgr =
+                quint32(firstByte) | quint32(m_bytes.u8(m_pos)) << 8 | quint32(m_bytes.u8(m_pos + 1)) << 16;
             m_pos += 2;
-            put(count, [colour](qint64) { return colour; });
+            put(count, [bgr](qint64) { return bgr; });
         } else if (m_unitBits == 4) {
             put(count, [firstByte](qint64 i) { return quint32(i % 2 ? firstByte & 0x0f : firstByte >> 4); });
         } else {
@@ -374,26 +418,33 @@ private:
         if (m_unitBits == 8)
             return m_bytes.u8(m_pos + i);
         const qint64 at = m_pos + 3 * i;
-        return qRgb(m_bytes.u8(at + 2), m_bytes.u8(at + 1), m_bytes.u8(at));
+        return m_bytes.u8(at) | quint32(m_bytes.u8(at + 1)) << 8 | quint32(m_bytes.u8(at + 2)) << 16;
     }
 
-    // Writes `count` pixels from the cursor on, valueAt(i) giving the i-th; those right
-    // of the image are skipped without being visited, so bad data costs no time.
+    // Writes `count` pixels from the cursor on, valueAt(i) giving the i-th (an index, or
+    // blue, green and red from the low byte up); those right of the image are skipped
+    // without being visited, so bad data costs no time.
     template <typename ValueAt> void put(qint64 count, ValueAt valueAt) {
         const qint64 visible = std::clamp<qint64>(m_layout.width - m_x, 0, count);
-        uchar* line = m_image.scanLine(int(imageRow(m_layout, m_y)));
+        uchar* line = m_target.line(m_y);
         for (qint64 i = 0; i < visible; ++i) {
-            if (m_unitBits == 24)
-                reinterpret_cast<QRgb*>(line)[m_x + i] = valueAt(i);
-            else
-                line[m_x + i] = uchar(valueAt(i));
+            const quint32 value = valueAt(i);
+            if (m_unitBits == 24) {
+                uchar* pixel = line + 3 * (m_x + i);
+                pixel[0] = uchar(value);
+                pixel[1] = uchar(value >> 8);
+                pixel[2] = uchar(value >> 16);
+            } else {
+                line[m_x + i] = uchar(value);
+                m_target.noteIndex(uchar(value));
+            }
         }
         m_x += count;
     }
 
     const Bytes& m_bytes;
     const Layout& m_layout;
-    QImage& m_image;
+    Target& m_target;
     qint64 m_pos;
     int m_unitBits;
     qint64 m_x = 0;
@@ -401,36 +452,42 @@ private:
 };
 
 // Indices past the end of a short palette are shown as black.
-void coverUsedIndices(QImage& image) {
-    int highest = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* line = image.constScanLine(y);
-        highest = std::max<int>(highest, *std::max_element(line, line + image.width()));
-    }
-    QList<QRgb> palette = image.colorTable();
-    while (palette.size() <= highest)
+QList<QRgb> paletteCovering(QList<QRgb> palette, int highestIndex) {
+    while (palette.size() <= highestIndex)
         palette.append(qRgb(0, 0, 0));
-    image.setColorTable(palette);
+    return palette;
+}
+
+// A cleared image whose memory the system provides, zeroed, as pages are first written:
+// what a header declares costs neither time nor memory until the file's data fills it.
+QImage clearedImage(const Layout& layout) {
+    const qint64 bytesPerLine = layout.imageBytesPerLine();
+    void* pixels = std::calloc(size_t(bytesPerLine * layout.height), 1);
+    if (!pixels)
+        return {};
+    const auto release = [](void* memory) { std::free(memory); };
+    QImage image(static_cast<uchar*>(pixels), int(layout.width), int(layout.height), bytesPerLine,
+                 layout.format(), release, pixels);
+    if (image.isNull())
+        release(pixels); // not taken over
+    return image;
 }
 
 QImage decodePixels(const Bytes& bytes, const Layout& layout) {
-    QImage image(int(layout.width), int(layout.height), layout.format());
+    QImage image = clearedImage(layout);
     if (image.isNull())
         return image;
-    image.fill(layout.format() == QImage::Format_RGB32 ? qRgb(0, 0, 0) : 0u);
+    Target target(image, layout);
     if (isCompressed(layout))
-        RleDecoder(bytes, layout, image).run();
+        RleDecoder(bytes, layout, target).run();
     else
-        readUncompressed(bytes, layout, image);
-    if (layout.isPalettized()) {
-        image.setColorTable(readPalette(bytes, layout));
-        coverUsedIndices(image);
-    }
+        readUncompressed(bytes, layout, target);
+    if (layout.isPalettized())
+        image.setColorTable(paletteCovering(readPalette(bytes, layout), target.highestIndex()));
     return image;
 }
 
 } // namespace
-
 namespace BmpReader {
 
 bool looksLikeBmp(const QByteArray& data) {

@@ -40,6 +40,17 @@ QString remainderAfter(const QString& root, const QString& path) {
     return path == root ? QString() : path.mid(withTrailingSlash(root).size());
 }
 
+// The first line of the label file, without the blanks around it; empty when there is
+// no such file. Only its start is read: a volume label is short.
+QString labelOf(const QString& root) {
+    QFile file(root + QStringLiteral("/.windows-label"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray start = file.read(256);
+    const qsizetype lineEnd = start.indexOf('\n');
+    return QString::fromUtf8(lineEnd < 0 ? start : start.left(lineEnd)).trimmed();
+}
+
 struct RootMatch {
     QChar letter;
     QString root;
@@ -96,7 +107,7 @@ QList<Drive> DriveMap::drives() {
     QList<Drive> result;
     for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
         if (const auto root = hostRoot(letter))
-            result.append(Drive{letter, *root, *root});
+            result.append(Drive{letter, *root, labelOf(*root)});
     }
     return result;
 }

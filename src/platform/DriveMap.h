@@ -9,7 +9,7 @@
 struct Drive {
     QChar letter;     // lower case, 'a' to 'z'
     QString hostRoot; // the host folder that is the drive's root
-    QString label;    // shown in drive lists as "c: [label]"
+    QString label;    // the volume label, empty when the drive has none
 };
 
 // The drive letters, after Wine's model: a folder "dosdevices" in the program's
@@ -25,7 +25,8 @@ public:
     static FileResult ensureExists();
     // The host root of a drive, or nothing when the letter is not mapped.
     static std::optional<QString> hostRoot(QChar letter);
-    // Every mapped drive, in letter order.
+    // Every mapped drive, in letter order. A folder drive's label is kept, as Wine
+    // keeps it, in the file ".windows-label" at its root.
     static QList<Drive> drives();
     // The DOS path of a host path: the drive whose root is the longest prefix of
     // the path; z: catches everything else. Returns an empty text when no drive fits.

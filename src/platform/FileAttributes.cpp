@@ -85,16 +85,23 @@ quint32 modeAttributes(mode_t mode) {
     return attributes;
 }
 
+quint32 nameAttributes(const QString& name) {
+    return name.startsWith(u'.') ? FileAttributes::Hidden : 0;
+}
+
+quint32 withDosAttrib(const std::optional<QByteArray>& stored, quint32 attributes) {
+    const auto parsed = stored ? parseDosAttrib(*stored) : std::nullopt;
+    if (parsed)
+        attributes |= *parsed & (FileAttributes::Hidden | FileAttributes::System);
+    return attributes;
+}
+
 // The real attributes where the file system keeps them: all of them on FAT, hidden
 // and system from user.DOSATTRIB elsewhere.
 quint32 withStoredAttributes(const QByteArray& path, quint32 attributes) {
     if (const auto fat = fatAttributes(path))
         return *fat;
-    const auto stored = dosAttrib(path);
-    const auto parsed = stored ? parseDosAttrib(*stored) : std::nullopt;
-    if (parsed)
-        attributes |= *parsed & (FileAttributes::Hidden | FileAttributes::System);
-    return attributes;
+    return withDosAttrib(dosAttrib(path), attributes);
 }
 
 } // namespace
@@ -111,12 +118,19 @@ std::optional<quint32> read(const QString& hostPath) {
     if (isLink && stat(path.constData(), &target) != 0)
         target = entry; // a dangling link is reported as a file
 
-    quint32 attributes = modeAttributes(target.st_mode);
-    if (QFileInfo(hostPath).fileName().startsWith(u'.'))
-        attributes |= Hidden;
+    const quint32 attributes =
+        modeAttributes(target.st_mode) | nameAttributes(QFileInfo(hostPath).fileName());
     if (isLink && S_ISDIR(target.st_mode))
         return attributes | ReparsePoint;
     return isLink ? attributes : withStoredAttributes(path, attributes);
+}
+
+quint32 ofOpenFolder(int folder, mode_t mode, const QString& name, bool onFat) {
+    if (onFat) {
+        if (const auto fat = fatAttributes(folder))
+            return *fat;
+    }
+    return withDosAttrib(dosAttrib(folder), modeAttributes(mode) | nameAttributes(name));
 }
 
 Kept keep(int fd) {

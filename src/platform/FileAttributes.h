@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <sys/types.h>
 
 // DOS file attributes of host entries, as Wine reports them.
 namespace FileAttributes {
@@ -20,6 +21,10 @@ constexpr quint32 ReparsePoint = 0x400;
 // a dot; archive for every non-folder; on a FAT mount the real attributes; else
 // hidden and system from the extended attribute user.DOSATTRIB where present.
 std::optional<quint32> read(const QString& hostPath);
+// The same for a folder already open (its descriptor, not a link's) with the given
+// mode and name; onFat when it lies on a FAT mount. Asks the file system only for
+// what the mode and the name do not tell.
+quint32 ofOpenFolder(int folder, mode_t mode, const QString& name, bool onFat);
 
 // The DOS attributes that replacing a file by a new one would lose: the real
 // attributes on a FAT mount, the extended attribute user.DOSATTRIB elsewhere.

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QSet>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -203,6 +204,34 @@ QList<QPair<QString, QString>> IniDocument::entries(const QString& section) cons
         }
     }
     return pairs;
+}
+
+bool IniDocument::replaceSection(const QString& section, const QList<QPair<QString, QString>>& entries) {
+    Section* found = findSection(section);
+    if (!found && entries.isEmpty())
+        return false;
+    Section& target = found ? *found : addSection(section);
+    // The new keys take the place of the first old one, or come first; one pass, so
+    // that a long list costs no more than writing it.
+    const auto hasEntry = [](const Line& line) { return line.entry.has_value(); };
+    const auto firstKey = std::find_if(target.lines.cbegin(), target.lines.cend(), hasEntry);
+    const qsizetype insertAt = firstKey == target.lines.cend() ? 0 : firstKey - target.lines.cbegin();
+    QList<Line> lines = target.lines.first(insertAt);
+    lines.reserve(target.lines.size() + entries.size());
+    for (const auto& [key, value] : entries)
+        lines.append(Line{entryLine(key, value), Entry{key, value}});
+    std::copy_if(target.lines.cbegin() + insertAt, target.lines.cend(), std::back_inserter(lines),
+                 [&](const Line& line) { return !hasEntry(line); });
+    const auto sameText = [](const Line& a, const Line& b) { return a.text == b.text; };
+    if (std::equal(lines.cbegin(), lines.cend(), target.lines.cbegin(), target.lines.cend(), sameText))
+        return false;
+    const bool onlyBlanks = std::all_of(lines.cbegin(), lines.cend(),
+                                        [](const Line& line) { return line.text.trimmed().isEmpty(); });
+    if (onlyBlanks)
+        removeSection(section);
+    else
+        target.lines = std::move(lines);
+    return true;
 }
 
 // A new section ends with a blank line, which keeps the file readable and goes with it

@@ -28,6 +28,10 @@ public:
     // Removes the section with all its keys; false when there was no such section.
     bool removeSection(const QString& section);
     QList<QPair<QString, QString>> entries(const QString& section) const;
+    // Leaves exactly the given keys in the section, in this order, in place of the keys
+    // it had; lines without a key (comments, damaged lines) stay. A section left with
+    // nothing but blank lines is removed. False when this changes nothing.
+    bool replaceSection(const QString& section, const QList<QPair<QString, QString>>& entries);
 
 private:
     struct Entry {

@@ -9,9 +9,9 @@
 
 namespace {
 
-// Far beyond any real store; a larger file is read only in part, and never written,
-// so that the rest of it is not lost.
-constexpr qint64 MaxFileSize = 1 << 20;
+// Far beyond any real store (20,000 imports of long paths take a few MiB); a larger
+// file is read only in part, and never written, so that the rest of it is not lost.
+constexpr qint64 MaxFileSize = 16 << 20;
 
 struct LoadedFile {
     IniDocument document;

@@ -5,6 +5,7 @@
 #include "platform/RegularFile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 
 namespace {
@@ -39,11 +40,21 @@ PictureLoad fromQt(const QByteArray& data) {
     return {Picture(image)};
 }
 
+// The program's own pictures, compiled in: no host file, so Qt reads them.
+PictureLoad fromResource(const QString& path) {
+    QFile resource(path);
+    if (!resource.open(QIODevice::ReadOnly))
+        return failed(PictureError::NotFound);
+    return PictureFile::decode(resource.readAll());
+}
+
 } // namespace
 
 namespace PictureFile {
 
 PictureLoad load(const QString& hostPath) {
+    if (hostPath.startsWith(QLatin1String(":/")))
+        return fromResource(hostPath);
     RegularFile file = RegularFile::open(hostPath);
     if (file.status() == RegularFile::Status::Missing)
         return failed(PictureError::NotFound);

@@ -9,6 +9,8 @@
 // own reader and writer; every other format Qt can read is recognised by content.
 namespace PictureFile {
 
+// A regular host file only (see RegularFile), or one of the program's own pictures
+// compiled in (":/...").
 PictureLoad load(const QString& hostPath);
 PictureLoad decode(const QByteArray& data);
 // An uncompressed Windows bitmap of the picture's own depth; empty for the empty picture.

@@ -21,8 +21,9 @@ QByteArray encode(const Picture& picture);
 // true-colour one is quantised.
 QImage toScreenPalette(const QImage& image);
 
-// Reduces a true-colour image to at most 256 colours, with dithering where it has
-// more; an image with few colours keeps them exactly.
+// Reduces a true-colour image to at most 256 colours: a palette fitted to the
+// picture (libimagequant) and a dithered remap onto it. An image with few colours
+// keeps them exactly.
 QImage quantised(const QImage& trueColour);
 
 } // namespace ScreenBitmap

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void namesMatchWithoutRegardToCase();
     void recentFilesComeBackInOrder();
     void deleteSectionRemovesItsKeys();
+    void replaceSectionLeavesExactlyTheKeys_data();
+    void replaceSectionLeavesExactlyTheKeys();
     void anyTextSurvivesARoundTrip_data();
     void anyTextSurvivesARoundTrip();
     void readsTheFileAfreshEachTime();
@@ -168,6 +170,44 @@ void TestSettings::deleteSectionRemovesItsKeys() {
     // A later save starts the section afresh.
     QVERIFY(store.save(QStringLiteral("Recent"), QStringLiteral("RecentFile7"), QStringLiteral("C:\\c.bmp")));
     QCOMPARE(store.getAll(QStringLiteral("Recent")), (Pairs{{"RecentFile7", "C:\\c.bmp"}}));
+}
+
+void TestSettings::replaceSectionLeavesExactlyTheKeys_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<Pairs>("entries");
+    QTest::addColumn<QByteArray>("after"); // empty: the file is not written
+    const Pairs two{{"RecentFile7", "C:\\a.bmp"}, {"RecentFile8", "C:\\b=c.bmp"}};
+    const QByteArray main = "[Main]\n1st time=True\n\n";
+    QTest::newRow("new section") << main << two
+                                 << main + "[Recent]\nRecentFile7=C:\\a.bmp\nRecentFile8=C:\\b%3Dc.bmp\n\n";
+    QTest::newRow("keys replaced in place, other lines kept")
+        << "[Recent]\n; mine\nRecentFile1=C:\\x.bmp\njust words\nrecentfile7=C:\\y.bmp\n\n" + main << two
+        << "[Recent]\n; mine\nRecentFile7=C:\\a.bmp\nRecentFile8=C:\\b%3Dc.bmp\njust words\n\n" + main;
+    QTest::newRow("same name in another case")
+        << QByteArray("[RECENT]\nRecentFile7=C:\\y.bmp\n") << Pairs{{"RecentFile7", "C:\\a.bmp"}}
+        << QByteArray("[RECENT]\nRecentFile7=C:\\a.bmp\n");
+    QTest::newRow("repeated header")
+        << QByteArray("[Recent]\nRecentFile7=1\n[Other]\nk=v\n[Recent]\nRecentFile8=2\n")
+        << Pairs{{"RecentFile7", "3"}} << QByteArray("[Recent]\nRecentFile7=3\n[Recent]\n[Other]\nk=v\n");
+    QTest::newRow("nothing left removes the section")
+        << "[Recent]\nRecentFile7=C:\\y.bmp\n\n" + main << Pairs() << main;
+    QTest::newRow("nothing left but a comment") << QByteArray("[Recent]\n; mine\nRecentFile7=C:\\y.bmp\n")
+                                                << Pairs() << QByteArray("[Recent]\n; mine\n");
+    QTest::newRow("no section, no keys") << main << Pairs() << QByteArray();
+    QTest::newRow("the same keys") << main + "[Recent]\nRecentFile7=C:\\a.bmp\nRecentFile8=C:\\b%3Dc.bmp\n"
+                                   << two << QByteArray();
+}
+
+void TestSettings::replaceSectionLeavesExactlyTheKeys() {
+    QFETCH(QByteArray, before);
+    QFETCH(Pairs, entries);
+    QFETCH(QByteArray, after);
+    TestEnvironment env;
+    SettingsStore store;
+    QVERIFY(TestEnvironment::writeFile(store.filePath(), before));
+    QCOMPARE(store.replaceSection(QStringLiteral("Recent"), entries), !after.isEmpty());
+    QCOMPARE(fileOf(store), after.isEmpty() ? before : after);
+    QCOMPARE(store.getAll(QStringLiteral("Recent")), entries);
 }
 
 void TestSettings::anyTextSurvivesARoundTrip_data() {
@@ -368,7 +408,7 @@ void TestSettings::hugeFileIsReadInPartAndNeverWritten() {
     TestEnvironment env;
     SettingsStore store;
     QByteArray file = "[Main]\n1st time=True\n[Junk]\n";
-    while (file.size() < 3 * 1024 * 1024)
+    while (file.size() < 17 * 1024 * 1024)
         file += QByteArray(1000, 'x') + "=\n";
     QVERIFY(TestEnvironment::writeFile(store.filePath(), file));
 

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMap>
 #include <QStandardPaths>
 #include <QTest>
 #include <cstdlib>
@@ -156,6 +155,61 @@ QImage PrivateDisplay::grab() const {
     return image;
 }
 
+std::optional<QRect> PrivateDisplay::windowGeometry(quint32 window) const {
+    if (!m_connection)
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr), &std::free);
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+        xcb_translate_coordinates_reply(m_connection,
+                                        xcb_translate_coordinates(m_connection, window, root, 0, 0), nullptr),
+        &std::free);
+    if (!geometry || !origin)
+        return std::nullopt;
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+std::optional<QRect> PrivateDisplay::outerGeometry(quint32 window) const {
+    if (!m_connection)
+        return std::nullopt;
+    xcb_window_t outer = window;
+    for (;;) {
+        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, outer), nullptr), &std::free);
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        outer = tree->parent;
+    }
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, outer), nullptr), &std::free);
+    if (!geometry)
+        return std::nullopt;
+    const int border = geometry->border_width;
+    return QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+}
+
+bool PrivateDisplay::hasWindowManager() const {
+    if (!m_connection)
+        return false;
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, sizeof name - 1, name), nullptr),
+        &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(m_connection,
+                               xcb_get_property(m_connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    return property && property->type == XCB_ATOM_WINDOW &&
+           xcb_get_property_value_length(property.get()) == 4;
+}
+
 // ---------------------------------------------------------------- Session
 
 Session::Session()
@@ -223,8 +277,13 @@ QProcessEnvironment Session::programEnvironment() const {
 }
 
 bool Session::start(const QList<QPair<QString, QString>>& extraEnvironment) {
+    return startDisplay() && startProgram(extraEnvironment);
+}
+
+bool Session::startDisplay(const QString& screenSize) {
     m_display = std::make_unique<PrivateDisplay>();
-    const QString displayError = m_display->start(m_xvfb, m_xdotool, path(QStringLiteral("xvfb.log")));
+    const QString displayError =
+        m_display->start(m_xvfb, m_xdotool, path(QStringLiteral("xvfb.log")), screenSize);
     if (!displayError.isEmpty()) {
         m_failure = displayError;
         return false;
@@ -233,6 +292,12 @@ bool Session::start(const QList<QPair<QString, QString>>& extraEnvironment) {
         m_failure = QStringLiteral("cannot read the screen of the private display (24-bit pixels expected)");
         return false;
     }
+    if (!m_windowManager.isEmpty() && !startWindowManager())
+        return false;
+    return true;
+}
+
+bool Session::startProgram(const QList<QPair<QString, QString>>& extraEnvironment) {
     QProcessEnvironment environment = programEnvironment();
     for (const auto& [name, value] : extraEnvironment) {
         if (value.isEmpty())
@@ -253,8 +318,38 @@ bool Session::start(const QList<QPair<QString, QString>>& extraEnvironment) {
     return true;
 }
 
+void Session::useWindowManager(const QString& program, const QStringList& arguments) {
+    m_windowManager = program;
+    m_windowManagerArguments = arguments;
+}
+
+bool Session::startWindowManager() {
+    m_windowManagerProcess.setProgram(QStandardPaths::findExecutable(m_windowManager));
+    m_windowManagerProcess.setArguments(m_windowManagerArguments);
+    m_windowManagerProcess.setProcessEnvironment(programEnvironment());
+    m_windowManagerProcess.setProcessChannelMode(QProcess::MergedChannels);
+    m_windowManagerProcess.setStandardOutputFile(path(QStringLiteral("windowmanager.log")));
+    m_windowManagerProcess.start();
+    if (!m_windowManagerProcess.waitForStarted(ToolTimeoutMs)) {
+        m_failure =
+            m_windowManager + QStringLiteral(" did not start: ") + m_windowManagerProcess.errorString();
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_display->hasWindowManager()) {
+        if (m_windowManagerProcess.state() == QProcess::NotRunning || timer.elapsed() > StartTimeoutMs) {
+            m_failure = m_windowManager + QStringLiteral(" did not take the screen (see windowmanager.log)");
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    return true;
+}
+
 void Session::finish(bool failed) {
     stopProcess(m_program);
+    stopProcess(m_windowManagerProcess);
     if (m_display)
         m_display->stop();
     m_display.reset();
@@ -296,28 +391,27 @@ bool Session::waitUntil(const QString& what, int timeoutMs, const std::function<
 
 std::optional<QRect> Session::visibleWindow(const QString& title,
                                             const std::function<bool(QSize)>& sizeFits) {
+    const std::optional<quint32> window = visibleWindowId(title, sizeFits);
+    return window ? m_display->windowGeometry(*window) : std::nullopt;
+}
+
+// The geometry comes from the X server itself: xdotool's position is off by the frame
+// when a window manager has framed the window.
+std::optional<quint32> Session::visibleWindowId(const QString& title,
+                                                const std::function<bool(QSize)>& sizeFits) {
     const auto found = m_display->xdotool(
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
     if (!found)
         return std::nullopt;
     const QList<QByteArray> windows = found->split('\n');
     for (const QByteArray& window : windows) {
-        if (window.trimmed().isEmpty())
+        bool isNumber = false;
+        const quint32 id = window.trimmed().toUInt(&isNumber);
+        if (!isNumber)
             continue;
-        const auto shell = m_display->xdotool(
-            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window)});
-        if (!shell)
-            continue;
-        QMap<QByteArray, int> values;
-        for (const QByteArray& line : shell->split('\n')) {
-            const qsizetype equals = line.indexOf('=');
-            if (equals > 0)
-                values.insert(line.left(equals), line.mid(equals + 1).toInt());
-        }
-        const QRect geometry(values.value("X"), values.value("Y"), values.value("WIDTH"),
-                             values.value("HEIGHT"));
-        if (sizeFits(geometry.size()))
-            return geometry;
+        const std::optional<QRect> geometry = m_display->windowGeometry(id);
+        if (geometry && sizeFits(geometry->size()))
+            return id;
     }
     return std::nullopt;
 }

@@ -76,6 +76,13 @@ public:
     std::optional<QByteArray> xdotool(const QStringList& arguments) const;
     // The whole screen; a null image when it cannot be read.
     QImage grab() const;
+    // A window's own rectangle on the screen (without a window manager's frame).
+    std::optional<QRect> windowGeometry(quint32 window) const;
+    // The rectangle of a window with the frame a window manager put around it: that of
+    // its ancestor that is a child of the root window (the window itself without one).
+    std::optional<QRect> outerGeometry(quint32 window) const;
+    // True once a window manager has announced itself on the root window.
+    bool hasWindowManager() const;
 
 private:
     QProcess m_xvfb;
@@ -107,6 +114,14 @@ public:
     // Starts the display and the program. Extra environment entries are added (or,
     // with an empty value, removed) after the test's own.
     bool start(const QList<QPair<QString, QString>>& extraEnvironment = {});
+    // Makes start() run a window manager (for example "openbox") on the display before
+    // the program, and wait until it has taken the screen. Without it the program's
+    // windows have no frames.
+    void useWindowManager(const QString& program, const QStringList& arguments = {});
+    // The two halves of start(), for a test that runs more on the display (a
+    // compositor, say) before the program.
+    bool startDisplay(const QString& screenSize = QStringLiteral("1024x768x24"));
+    bool startProgram(const QList<QPair<QString, QString>>& extraEnvironment = {});
     // Ends the program and the display; on a failed test keeps the folder.
     void finish(bool failed);
 
@@ -121,6 +136,8 @@ public:
     // A visible window of that title (a regular expression) whose size fits, as its
     // top-left corner and size.
     std::optional<QRect> visibleWindow(const QString& title, const std::function<bool(QSize)>& sizeFits);
+    // The same window's X id.
+    std::optional<quint32> visibleWindowId(const QString& title, const std::function<bool(QSize)>& sizeFits);
     // Waits for the main window; its client area's top-left corner on the screen.
     std::optional<QPoint> waitForMainWindow();
     // Waits for a visible window of that title (a regular expression) whose size
@@ -142,11 +159,16 @@ public:
     QList<QPair<QString, QString>> storedSection(const QString& section) const;
 
 private:
+    bool startWindowManager();
+
     QString m_xvfb;
     QString m_xdotool;
     QString m_binaryDir;
     QTemporaryDir m_dir;
     std::unique_ptr<PrivateDisplay> m_display;
+    QString m_windowManager;
+    QStringList m_windowManagerArguments;
+    QProcess m_windowManagerProcess;
     QProcess m_program;
     QString m_failure;
 };

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "MainWindowRun.h"
+#include "OfferAnswerer.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/Globals.h"
@@ -61,48 +62,6 @@ quint32 headerField(const QByteArray& bitmap, int offset, int bytes = 4) {
     return bytes == 2 ? qFromLittleEndian<quint16>(bitmap.constData() + offset)
                       : qFromLittleEndian<quint32>(bitmap.constData() + offset);
 }
-
-// Answers each resize offer as it comes up, and notes what it showed. An offer
-// beyond the answers given is closed, so that a test fails instead of hanging.
-class OfferAnswerer : public QObject {
-public:
-    enum class Answer { Ok, Cancel, CloseBox, Escape };
-
-    explicit OfferAnswerer(QList<Answer> answers) : m_answers(std::move(answers)) {
-        connect(&m_poll, &QTimer::timeout, this, &OfferAnswerer::poll);
-        m_poll.start(5);
-    }
-
-    int shown() const { return static_cast<int>(windows.size()); }
-    QList<QPointer<formAnpassen>> windows;
-    QList<QImage> drawn;
-
-private:
-    void poll() {
-        auto* offer = qobject_cast<formAnpassen*>(QApplication::activeModalWidget());
-        if (!offer)
-            return;
-        windows << offer;
-        drawn << offer->Picture1->pixmap().toImage();
-        switch (m_answers.isEmpty() ? Answer::CloseBox : m_answers.takeFirst()) {
-        case Answer::Ok:
-            QTest::mouseClick(offer->Command1, Qt::LeftButton);
-            break;
-        case Answer::Cancel:
-            QTest::mouseClick(offer->Command2, Qt::LeftButton);
-            break;
-        case Answer::CloseBox:
-            offer->close();
-            break;
-        case Answer::Escape:
-            QTest::keyClick(offer, Qt::Key_Escape);
-            break;
-        }
-    }
-
-    QList<Answer> m_answers;
-    QTimer m_poll;
-};
 
 } // namespace
 

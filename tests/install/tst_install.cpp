@@ -1,3 +1,4 @@
+#include "ColourError.h"
 #include "Fixtures.h"
 #include "MainWindowRun.h"
 #include "ScriptedDialogs.h"
@@ -7,6 +8,7 @@
 #include "install/Form2.h"
 #include "install/Form3.h"
 #include "main_window/PictureControl.h"
+#include "platform/BmpWriter.h"
 #include "platform/FileAttributes.h"
 #include "platform/PictureFile.h"
 
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void exitPaths_data();
     void exitPaths();
     void installWritesTheSlots();
+    void trueColourSlotIsInstalledAsAScreen();
     void emptySlotLeavesItsFileAlone();
     void failedWritesAreReported_data();
     void failedWritesAreReported();
@@ -223,6 +226,35 @@ void TestInstall::installWritesTheSlots() {
     QVERIFY(hint.labelVisible);
     QVERIFY(m_dialogs->boxes.isEmpty());
     QCOMPARE(m_run->ends(), 1);
+}
+
+// A 24-bit picture from the library, dropped on the startup slot and installed,
+// becomes a screen Windows 95 shows: 8-bit, 320 x 400, close to the picture (its
+// blurred mean squared error, see ColourError, at most 3; Qt's dithered conversion
+// gives about 15 on it). The user's file and the slot keep the true-colour picture.
+void TestInstall::trueColourSlotIsInstalledAsAScreen() {
+    writeScreens();
+    const QImage photo = Fixtures::photoImage();
+    const QByteArray photoFile = BmpWriter::encode(photo, 24, 0);
+    TestEnvironment::writeFile(m_env->onDriveC(QStringLiteral("PHOTO.BMP")), photoFile);
+    m_run = std::make_unique<MainWindowRun>(*m_env);
+    frmMain& window = m_run->window();
+    window.TV1_NodeClick(QStringLiteral("C:\\PHOTO.BMP"));
+    QCOMPARE(window.CurrentPicture->picture().bitsPerPixel(), 24);
+    window.Startlogo->setPicture(window.CurrentPicture->picture());
+    HintAnswerer hint(HintAnswerer::Answer::Ok);
+    install();
+
+    const QByteArray logoSys = onC(StartupFile);
+    QCOMPARE(logoSys.size(), 129078);
+    const Picture installed = PictureFile::decode(logoSys).picture;
+    QCOMPARE(installed.bitsPerPixel(), 8);
+    QCOMPARE(installed.size(), QSize(320, 400));
+    const double error = ColourError::blurredMeanSquared(photo, installed.image());
+    QVERIFY2(error <= 3, qPrintable(QString::number(error)));
+    QCOMPARE(onC(QStringLiteral("PHOTO.BMP")), photoFile);
+    QCOMPARE(window.Startlogo->picture().bitsPerPixel(), 24);
+    QVERIFY(m_dialogs->boxes.isEmpty());
 }
 
 void TestInstall::emptySlotLeavesItsFileAlone() {

@@ -14,6 +14,7 @@
 #include "platform/PictureFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void splashHandsOverOnceAfterItIsShown();
     void foldersAreCheckedAtStart_data();
     void foldersAreCheckedAtStart();
+    void mainWindowIsCentredByItsFrame();
     void firstRun_data();
     void firstRun();
     void laterRunsLeaveBackupsAlone();
@@ -66,6 +68,9 @@ private Q_SLOTS:
     void treeHoldsCategoriesAndStandardScreens();
     void userImportsComeBackInOrder();
     void userImportNamedInBytesThatAreNotUtf8IsKept();
+    void savedImportsAreExactlyTheTree_data();
+    void savedImportsAreExactlyTheTree();
+    void longLibraryIsSavedAtOnce();
     void clickingAFileShowsIt();
     void clickingAMissingFileReports();
     void clickingANonPictureNamesItSilently();
@@ -166,6 +171,21 @@ void TestFrmMain::foldersAreCheckedAtStart() {
         part.replace(QStringLiteral("<root>"), m_env->root());
         QVERIFY2(m_dialogs->boxes.at(0).text.contains(part), qPrintable(m_dialogs->boxes.at(0).text));
     }
+}
+
+// The frame is only known once the window is shown and framed; the outer rectangle,
+// frame included, ends up centred on the screen.
+void TestFrmMain::mainWindowIsCentredByItsFrame() {
+    MainWindowRun run(*m_env, true);
+    frmMain& window = run.window();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QTRY_VERIFY(window.frameGeometry().size() != window.size());
+    QTRY_VERIFY2((2 * window.frameGeometry().center() - 2 * screen.center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("outer %1,%2 %3x%4")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
 }
 
 void TestFrmMain::firstRun_data() {
@@ -289,6 +309,63 @@ void TestFrmMain::userImportsComeBackInOrder() {
         QCOMPARE(saved.at(i).first, QStringLiteral("RecentFile") + QString::number(7 + i));
         QCOMPARE(saved.at(i).second, paths.at(i));
     }
+}
+
+void TestFrmMain::savedImportsAreExactlyTheTree_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("imports");
+    QTest::newRow("hand-edited RecentFile1")
+        << QByteArray("[Recent]\nRecentFile1=C:\\a.bmp\n") << QStringList{QStringLiteral("C:\\a.bmp")};
+    QTest::newRow("keys out of order")
+        << QByteArray("[Recent]\nRecentFile9=C:\\b.bmp\nRecentFile7=C:\\a.bmp\n")
+        << QStringList{QStringLiteral("C:\\b.bmp"), QStringLiteral("C:\\a.bmp")};
+    QTest::newRow("key of another name, beside a program's key")
+        << QByteArray("[Recent]\nRecentFile7=C:\\a.bmp\nmy picture=C:\\c.bmp\n")
+        << QStringList{QStringLiteral("C:\\a.bmp"), QStringLiteral("C:\\c.bmp")};
+    QTest::newRow("fewer imports than keys of an earlier run")
+        << QByteArray("[Recent]\nRecentFile8=C:\\b.bmp\nRecentFile9=C:\\c.bmp\n")
+        << QStringList{QStringLiteral("C:\\b.bmp"), QStringLiteral("C:\\c.bmp")};
+}
+
+// Whatever keys a hand-edited store holds, every run saves exactly the tree's user
+// imports under their positions, so that nothing is loaded twice the next time.
+void TestFrmMain::savedImportsAreExactlyTheTree() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, imports);
+    QVERIFY(TestEnvironment::writeFile(SettingsStore().filePath(), "[Main]\n1st time=True\n" + file));
+    QList<QPair<QString, QString>> expected;
+    for (int i = 0; i < imports.size(); ++i)
+        expected.append({QStringLiteral("RecentFile") + QString::number(7 + i), imports.at(i)});
+    for (int start = 0; start < 3; ++start) {
+        Run run(*m_env);
+        QCOMPARE(run.window->TV1->nodeCount(), 6 + imports.size());
+        for (int i = 0; i < imports.size(); ++i)
+            QCOMPARE(run.window->TV1->nodeText(7 + i), imports.at(i));
+    }
+    QCOMPARE(SettingsStore().getAll(QStringLiteral("Recent")), expected);
+    QCOMPARE(SettingsStore().get(QStringLiteral("Main"), QStringLiteral("1st time")), QStringLiteral("True"));
+}
+
+void TestFrmMain::longLibraryIsSavedAtOnce() {
+    constexpr int Imports = 20000;
+    QList<QPair<QString, QString>> expected;
+    {
+        Run run(*m_env);
+        for (int i = 0; i < Imports; ++i) {
+            const QString path = QStringLiteral("C:\\Bilder\\Sammlung\\bild%1.bmp").arg(i);
+            run.window->TV1->addUserImport(path);
+            expected.append({QStringLiteral("RecentFile") + QString::number(7 + i), path});
+        }
+        QElapsedTimer timer;
+        timer.start();
+        run.window->SAVERecentFiles();
+        // Far above the few milliseconds this takes; a save per import takes minutes.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    }
+    QCOMPARE(SettingsStore().getAll(QStringLiteral("Recent")), expected);
+    Run again(*m_env);
+    QCOMPARE(again.window->TV1->nodeCount(), 6 + Imports);
+    QCOMPARE(again.window->TV1->nodeText(6 + Imports), expected.constLast().second);
 }
 
 void TestFrmMain::clickingAFileShowsIt() {

@@ -47,11 +47,15 @@ struct Pointer {
         press(control, button);
         release(control, button);
     }
-    void drag(QWidget* from, QWidget* to) {
+    // Presses the left button on one control and moves over another, still pressed.
+    void dragOver(QWidget* from, QWidget* to) {
         moveTo(from);
         press(from);
         moveTo(from, QPoint(3, 3));
         moveTo(to);
+    }
+    void drag(QWidget* from, QWidget* to) {
+        dragOver(from, to);
         moveTo(to, QPoint(2, 2));
         release(to);
     }
@@ -75,6 +79,10 @@ private Q_SLOTS:
     void dropSharesThePicture();
     void dropOnItselfChangesNothing();
     void dropElsewhereChangesNothing();
+    void dropOnlyOnTheWindowOnTop_data();
+    void dropOnlyOnTheWindowOnTop();
+    void rightClickDuringADragOpensNoPopup();
+    void releaseTakenByAPopupEndsTheDrag();
     void otherButtonsDoNothing();
     void rightReleaseSetsThePopupTarget_data();
     void rightReleaseSetsThePopupTarget();
@@ -206,6 +214,76 @@ void TestSlots::dropElsewhereChangesNothing() {
     QVERIFY(window.CurrentPicture->picture().isEmpty());
     QCOMPARE(window.WaitForShutdown->picture().image(), Fixtures::screenImage(2));
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+// A window over a slot hides it from the drag: no drop icon there and no drop.
+void TestSlots::dropOnlyOnTheWindowOnTop_data() {
+    QTest::addColumn<bool>("covered");
+    QTest::newRow("viewer over the slot") << true;
+    QTest::newRow("viewer beside the slot") << false;
+}
+
+void TestSlots::dropOnlyOnTheWindowOnTop() {
+    QFETCH(bool, covered);
+    frmMain& window = m_run->window();
+    frmFullSize& viewer = frmFullSize::load(&window);
+    viewer.setPicture(window.WaitForShutdown->picture());
+    viewer.showViewer();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    const QPoint slotCentre = window.Startlogo->mapToGlobal(window.Startlogo->rect().center());
+    viewer.move(covered ? slotCentre - QPoint(60, 60) : window.frameGeometry().topRight() + QPoint(20, 0));
+    QTRY_COMPARE(viewer.geometry().contains(slotCentre), covered);
+
+    Pointer pointer{window};
+    pointer.dragOver(window.WaitForShutdown, window.Startlogo);
+    QCOMPARE(isIcon(window.WaitForShutdown, window.Image1), !covered);
+    pointer.release(window.Startlogo);
+    QCOMPARE(window.Startlogo->picture().isSameAs(window.WaitForShutdown->picture()), !covered);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+// The drag lasts until the left button is released; the right button does nothing
+// meanwhile, so no popup takes the left release away from the drag.
+void TestSlots::rightClickDuringADragOpensNoPopup() {
+    frmMain& window = m_run->window();
+    Pointer pointer{window};
+    pointer.dragOver(window.Startlogo, window.WaitForShutdown);
+    pointer.click(window.WaitForShutdown, Qt::RightButton);
+    QTest::qWait(20);
+    QVERIFY(!window.OtherPop->isVisible());
+    QVERIFY(!window.CP->isVisible());
+    QCOMPARE(PopupTarget, qint16(0));
+    QVERIFY(frmFullSize::instance() == nullptr);
+
+    pointer.moveTo(window.Shutdown);
+    QVERIFY(isIcon(window.Startlogo, window.Image1));
+    pointer.release(window.Shutdown);
+    QVERIFY(window.Shutdown->picture().isSameAs(window.Startlogo->picture()));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    // The source's tip works again.
+    TipIndex = 0;
+    pointer.moveTo(window.Startlogo);
+    QCOMPARE(TipIndex, qint16(3));
+}
+
+// Should anything else take the left release (a popup, a modal box), the drag ends
+// without a drop at the next mouse event that finds the button up.
+void TestSlots::releaseTakenByAPopupEndsTheDrag() {
+    frmMain& window = m_run->window();
+    Pointer pointer{window};
+    pointer.dragOver(window.Startlogo, window.Shutdown);
+    window.MP->popup(window.frameGeometry().bottomRight() + QPoint(10, 10));
+    QTRY_VERIFY(window.MP->isVisible());
+    pointer.release(window.Shutdown);
+    window.MP->hide();
+
+    TipIndex = 0;
+    pointer.moveTo(window.Startlogo);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(window.Shutdown->picture().isEmpty());
+    QCOMPARE(TipIndex, qint16(3));
+    pointer.drag(window.Startlogo, window.Shutdown);
+    QVERIFY(window.Shutdown->picture().isSameAs(window.Startlogo->picture()));
 }
 
 void TestSlots::otherButtonsDoNothing() {

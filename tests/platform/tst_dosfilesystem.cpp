@@ -279,7 +279,8 @@ void TestDosFileSystem::driveMapCreatedOnFirstUse() {
     const QList<Drive> drives = DriveMap::drives();
     QCOMPARE(drives.size(), 2);
     QCOMPARE(drives[0].letter, QChar(u'c'));
-    QCOMPARE(drives[0].label, defaultDrive);
+    QCOMPARE(drives[0].hostRoot, defaultDrive);
+    QCOMPARE(drives[0].label, QString());
     QCOMPARE(drives[1].letter, QChar(u'z'));
 
     // The user's own map is left alone, also where it lacks a default drive.
@@ -329,10 +330,16 @@ void TestDosFileSystem::driveEntries() {
     QCOMPARE(shown(DriveMap::hostRoot(u'D')), devices + QStringLiteral("/d:"));
     QCOMPARE(shown(DriveMap::hostRoot(u'e')), shown(std::nullopt));
     QCOMPARE(shown(DriveMap::hostRoot(u'g')), env.root() + QStringLiteral("/drive_g"));
+    // Wine keeps a folder drive's label in a file at its root.
+    TestEnvironment::writeFile(env.root() + QStringLiteral("/drive_g/.windows-label"), " WIN95 \n2nd line");
     QStringList letters;
-    for (const Drive& drive : DriveMap::drives())
+    QStringList labels;
+    for (const Drive& drive : DriveMap::drives()) {
         letters.append(drive.letter);
+        labels.append(drive.label);
+    }
     QCOMPARE(letters, QStringList({"c", "d", "g", "h"}));
+    QCOMPARE(labels, QStringList({"", "", "WIN95", ""}));
 
     // A drive whose folder has gone is listed, and fails cleanly.
     QVERIFY(!DosFileSystem::list(QStringLiteral("H:\\")));
@@ -402,6 +409,10 @@ void TestDosFileSystem::wildcard_data() {
                                                << "ärger.bmp" << true;
     QTest::newRow("non-ASCII letters in other case") << "ÄRGER.*"
                                                      << "ärger.bmp" << true;
+    QTest::newRow("? is one character beyond 16 bits") << "?.bmp"
+                                                       << "\U0001F600.bmp" << true;
+    QTest::newRow("* takes back what the rest needs") << "*b?p"
+                                                      << "a.bmp.bxp" << true;
     QTest::newRow("final .* also matches no extension") << "logo.*"
                                                         << "LOGO" << true;
     QTest::newRow("final . asks for no extension") << "*."

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +151,15 @@ QList<std::pair<QString, QString>> suiteReferences(const QString& folder) {
     return pairs;
 }
 
+// The memory this process holds in RAM, as the kernel counts it.
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
 // Fills freed heap memory with a pattern, so that a decoder that leaves pixels
 // unwritten shows it on the next decode.
 void scribbleFreedMemory(qsizetype bytes) {
@@ -171,6 +181,8 @@ private Q_SLOTS:
     void missingPixelsBecomeIndexZero();
     void hostileHeadersAreRefused_data();
     void hostileHeadersAreRefused();
+    void pixelsTheFileLacksCostNoMemory_data();
+    void pixelsTheFileLacksCostNoMemory();
 
     void bitmapsRoundTripByteForByte_data();
     void bitmapsRoundTripByteForByte();
@@ -373,11 +385,52 @@ void TestPicture::hostileHeadersAreRefused_data() {
     QTest::newRow("60000 x 60000 pixels") << withField(withField(valid, 18, 60000), 22, 60000);
     QTest::newRow("2^31-1 x 1 pixels") << withField(withField(valid, 18, 0x7fffffff), 22, 1);
     QTest::newRow("1 x -2^31 pixels") << withField(withField(valid, 18, 1), 22, -0x80000000LL);
+    // 134,217,728 one-pixel rows of 8 bits: each row padded to 4 bytes makes 512 MiB.
+    QTest::newRow("1 x 2^27 pixels in a 64-byte file") << QByteArray::fromHex(
+        "424d4200000000000000 3e000000 28000000 01000000 00000008 0100 0800 00000000 00000000 00000000 "
+        "00000000 02000000 00000000 0000000000000000 0000");
+    QTest::newRow("24 bits, 1 x 2^25+1 pixels (over 128 MiB padded)")
+        << withField(withField(withField(valid, 28, 24, 2), 18, 1), 22, (1 << 25) + 1);
 }
 
 void TestPicture::hostileHeadersAreRefused() {
     QFETCH(QByteArray, file);
     QCOMPARE(PictureFile::decode(file).error, PictureError::NotAPicture);
+}
+
+void TestPicture::pixelsTheFileLacksCostNoMemory_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRgb>("firstPixel"); // top left; the bottom left is the file's first
+    const QList<QRgb> palette = samplePalette(4);
+    QTest::newRow("8 bits, 1 x 2^25 pixels (128 MiB padded), one byte of pixels")
+        << bitmapFile({1, 1 << 25, 8, palette, QByteArray::fromHex("02"), 0, 0}) << QSize(1, 1 << 25)
+        << palette.at(0);
+    QTest::newRow("RLE8, 16384 x 8192 pixels, a run, then the end")
+        << bitmapFile({16384, 8192, 8, palette, QByteArray::fromHex("0302 0001"), 1, 0}) << QSize(16384, 8192)
+        << palette.at(0);
+    QTest::newRow("24 bits, 8192 x 4096 pixels, one row")
+        << bitmapFile({8192, 4096, 24, {}, QByteArray(3 * 8192, '\x40'), 0, 0}) << QSize(8192, 4096)
+        << qRgb(0, 0, 0);
+}
+
+// What a header declares is paid for only where the file holds data: rows it lacks
+// are never touched, so that a few bytes cannot cost seconds and hundreds of MiB.
+void TestPicture::pixelsTheFileLacksCostNoMemory() {
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, size);
+    QFETCH(QRgb, firstPixel);
+    const qint64 before = residentBytes();
+    const PictureLoad load = PictureFile::decode(file);
+    const qint64 grown = residentBytes() - before;
+    QVERIFY(load.ok());
+    const QImage& image = load.picture.image();
+    QCOMPARE(image.size(), size);
+    QVERIFY2(grown < 16 << 20, qPrintable(QStringLiteral("%1 MiB").arg(grown >> 20)));
+    QCOMPARE(image.pixel(0, 0), firstPixel);
+    QCOMPARE(image.pixel(0, size.height() - 1) & 0xffffff, image.format() == QImage::Format_Indexed8
+                                                               ? image.color(2) & 0xffffff
+                                                               : qRgb(0x40, 0x40, 0x40) & 0xffffff);
 }
 
 void TestPicture::bitmapsRoundTripByteForByte_data() {

@@ -1,8 +1,10 @@
+#include "ColourError.h"
 #include "Fixtures.h"
 #include "platform/BmpWriter.h"
 #include "platform/PictureFile.h"
 #include "platform/ScreenBitmap.h"
 
+#include <QFile>
 #include <QTest>
 #include <QtEndian>
 
@@ -43,28 +45,20 @@ QImage gradient() {
     return image;
 }
 
-// The largest difference, over 8 x 8 blocks and colour channels, between the mean
-// colours of two images: small when dithering spreads the quantisation error.
-double largestBlockError(const QImage& a, const QImage& b) {
-    double largest = 0;
-    for (int top = 0; top < a.height(); top += 8) {
-        for (int left = 0; left < a.width(); left += 8) {
-            double sum[3] = {};
-            for (int y = top; y < top + 8; ++y) {
-                for (int x = left; x < left + 8; ++x) {
-                    const QRgb p = a.pixel(x, y);
-                    const QRgb q = b.pixel(x, y);
-                    sum[0] += qRed(p) - qRed(q);
-                    sum[1] += qGreen(p) - qGreen(q);
-                    sum[2] += qBlue(p) - qBlue(q);
-                }
-            }
-            for (const double channel : sum)
-                largest = std::max(largest, std::abs(channel) / 64);
-        }
-    }
-    return largest;
+// A picture of the BMP Suite stretched smoothly to a screen's size; null when the
+// suite is not there.
+QImage suitePictureAsScreen(const QString& name) {
+    const QImage picture(QStringLiteral(VLM_BMPSUITE_DIR "/g/") + name);
+    if (picture.isNull())
+        return {};
+    return picture.convertToFormat(QImage::Format_RGB32)
+        .scaled(ScreenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
+
+// The most a quantised screen may differ from its true-colour source (see
+// ColourError): Qt's own dithered conversion to its fixed palette gives 14 to 15
+// on these pictures, a remap without dithering over 20.
+constexpr double MaxBlurredError = 11;
 
 } // namespace
 
@@ -73,8 +67,10 @@ class TestScreenBitmap : public QObject {
 private Q_SLOTS:
     void everyPictureTakesTheScreenForm_data();
     void everyPictureTakesTheScreenForm();
+    void systemScreenIsWrittenAsItWasRead_data();
     void systemScreenIsWrittenAsItWasRead();
-    void trueColourIsDithered();
+    void trueColourIsQuantisedWithDithering_data();
+    void trueColourIsQuantisedWithDithering();
     void emptyPictureWritesNothing();
 };
 
@@ -128,22 +124,51 @@ void TestScreenBitmap::everyPictureTakesTheScreenForm() {
     }
 }
 
-// The system's own startup screen, read and written again, comes out byte for byte.
-void TestScreenBitmap::systemScreenIsWrittenAsItWasRead() {
-    const QByteArray system = Fixtures::screenBmp(7, ScreenSize, 236);
-    QCOMPARE(ScreenBitmap::encode(PictureFile::decode(system).picture), system);
+// An 8-bit startup screen, read and written again, comes out byte for byte: pixels,
+// palette and the biClrImportant that starts its animation. Only the resolution
+// (offsets 38 to 45), which no boot reads, is written as zero.
+void TestScreenBitmap::systemScreenIsWrittenAsItWasRead_data() {
+    QTest::addColumn<QByteArray>("screen");
+    QTest::newRow("made in code") << Fixtures::screenBmp(7, ScreenSize, 236);
+    QFile shipped(QStringLiteral(VLM_SOURCE_DIR "/assets/VanuBoot.bmp"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QTest::newRow("shipped VanuBoot.bmp") << shipped.readAll();
 }
 
-// A picture of more than 256 colours is quantised with dithering: small areas keep
-// their mean colour although single pixels differ.
-void TestScreenBitmap::trueColourIsDithered() {
-    const QImage source = gradient();
+void TestScreenBitmap::systemScreenIsWrittenAsItWasRead() {
+    QFETCH(QByteArray, screen);
+    const QByteArray written = ScreenBitmap::encode(PictureFile::decode(screen).picture);
+    QCOMPARE(written.size(), screen.size());
+    QCOMPARE(written.left(38), screen.left(38));
+    QCOMPARE(written.mid(46), screen.mid(46));
+}
+
+// A picture of more than 256 colours gets a palette of its own and is dithered onto
+// it: blurred as the eye blurs it, it stays close to the source, closer than Qt's
+// dithered conversion comes.
+void TestScreenBitmap::trueColourIsQuantisedWithDithering_data() {
+    QTest::addColumn<QImage>("source");
+    QTest::newRow("photo-like") << Fixtures::photoImage(ScreenSize);
+    QTest::newRow("hard-edged gradient") << gradient();
+    QTest::newRow("BMP Suite rgb24.bmp") << suitePictureAsScreen(QStringLiteral("rgb24.bmp"));
+    QTest::newRow("BMP Suite rgb16-565.bmp") << suitePictureAsScreen(QStringLiteral("rgb16-565.bmp"));
+}
+
+void TestScreenBitmap::trueColourIsQuantisedWithDithering() {
+    QFETCH(QImage, source);
+    if (source.isNull())
+        QSKIP("BMP Suite not found at " VLM_BMPSUITE_DIR);
     const QByteArray bmp = ScreenBitmap::encode(Picture(source));
     QCOMPARE(bmp.size(), 129078);
     const QImage written = PictureFile::decode(bmp).picture.image();
     QCOMPARE(written.size(), source.size());
-    const double error = largestBlockError(source, written);
-    QVERIFY2(error < 12, qPrintable(QString::number(error)));
+
+    const double error = ColourError::blurredMeanSquared(source, written);
+    const double qtError = ColourError::blurredMeanSquared(
+        source, source.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::AutoDither));
+    qInfo("blurred mean squared error %.2f, Qt's dithered conversion %.2f", error, qtError);
+    QVERIFY2(error <= MaxBlurredError, qPrintable(QString::number(error)));
+    QVERIFY(error < qtError);
 }
 
 void TestScreenBitmap::emptyPictureWritesNothing() {

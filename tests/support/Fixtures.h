@@ -11,5 +11,8 @@ namespace Fixtures {
 QImage screenImage(int seed, QSize size = QSize(320, 400));
 // The same picture as an uncompressed 8-bit Windows bitmap.
 QByteArray screenBmp(int seed, QSize size = QSize(320, 400), quint32 clrImportant = 0);
+// A true-colour picture like a photograph, with tens of thousands of colours: a sky
+// with a soft sun over textured hills, and a little grain.
+QImage photoImage(QSize size = QSize(320, 400));
 
 } // namespace Fixtures

@@ -311,6 +311,60 @@ DROP = [
 DROP_LEGEND = legend(b="#5AA0E8", y="#FFD23A", d="#3C9A3C", t="#6A4A2A", T="#A87A48",
                      W="#D8B080", **HAND)
 
+# The About box's icon: the three action screens fanned out, shutdown at the
+# back, wait in the middle and the startup screen in front. It keeps to the 16
+# standard colours, as a 16-colour icon does; it is not in the image list, so
+# silver (RGB 192, 192, 192) is allowed here.
+ABOUT = [
+    "................................",
+    ".kkkkkkkkkkkkkkk................",
+    ".kwwwwwwwwwwwwwkg...............",
+    ".kwkkkkkkkkkkkskg...............",
+    ".kwkkkkkkkkkkkskg...............",
+    ".kwkkkkkkkkkkkskg...............",
+    ".kwkkkkkkkkkkkkkkkkkkkk.........",
+    ".kwkkkkkkwwwwwwwwwwwwwkg........",
+    ".kwkyyyykwnnnnnnnnnnnskg........",
+    ".kwkyyyykwnnnnnnnnnnnskg........",
+    ".kwkkkkkkwnnnnnnnnnnnskg........",
+    ".kwkkkyykwBBBBBkkkkkkkkkkkkkkk..",
+    ".kwkkkkkkwBBBBBkwwwwwwwwwwwwwkg.",
+    ".kwkkkkkkwBBBBBkwnnnnnnnnnnnskg.",
+    ".kwkkkkkkwBBBBBkwnnnnnnnnnnnskg.",
+    ".kwkkkkkkwBBBBBkwnnnnnnnnnnnskg.",
+    ".kwkkkkkkwBBBBBkwBBBBBBBBBBBskg.",
+    ".kwkkkkkkwBBBBBkwBBBByyyBBBBskg.",
+    ".kwssssskwBBBBBkwBBByyyyyBBBskg.",
+    ".kkkkkkkkwBwwwwkwBBByyyyyBBBskg.",
+    "..ggggggkwBwwwwkwBBByyyyyBBBskg.",
+    "........kwBBBBBkwBBBByyyBBBBskg.",
+    "........kwBBBBBkwBBBBBBBBBBBskg.",
+    "........kwssssskwLGGGGLGGGGLskg.",
+    "........kkkkkkkkwGGGGLGGGGLGskg.",
+    ".........ggggggkwGGGLGGGGLGGskg.",
+    "...............kwrryyMMGGccBskg.",
+    "...............kwrryyMMGGccBskg.",
+    "...............kwsssssssssssskg.",
+    "...............kkkkkkkkkkkkkkkg.",
+    "................ggggggggggggggg.",
+    "................................",
+]
+ABOUT_LEGEND = {
+    ".": "None",
+    "k": "#000000",
+    "w": "#FFFFFF",
+    "s": "#C0C0C0",
+    "g": "#808080",
+    "n": "#000080",
+    "B": "#0000FF",
+    "c": "#00FFFF",
+    "G": "#008000",
+    "L": "#00FF00",
+    "y": "#FFFF00",
+    "r": "#FF0000",
+    "M": "#FF00FF",
+}
+
 ICONS = {
     # name: (rows, legend, hot spot or None)
     "program": (PROGRAM, PROGRAM_LEGEND, None),
@@ -324,4 +378,5 @@ ICONS = {
     "file": (FILE, legend(**PICTURE), None),
     "carry": (CARRY, CARRY_LEGEND, (12, 11)),
     "drop": (DROP, DROP_LEGEND, (16, 18)),
+    "about": (ABOUT, ABOUT_LEGEND, None),
 }

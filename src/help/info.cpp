@@ -1,0 +1,124 @@
+#include "help/info.h"
+
+#include "app/Icons.h"
+#include "platform/FixedSizeWindow.h"
+#include "platform/Fonts.h"
+#include "platform/StartAfterFirstPaint.h"
+#include "platform/Twips.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// Where the slide-in starts, outside the frame on either side, and where it aims.
+constexpr int Label1Start = -8000;
+constexpr int Label2Start = 8000;
+constexpr int SlideTarget = 120;
+constexpr int SlideStep = 50;
+
+QLabel* frameLabel(QGroupBox* frame, const QString& name, const QString& text, int top, int width,
+                   int height) {
+    auto* label = new QLabel(text, frame);
+    label->setObjectName(name);
+    label->setFont(Fonts::msSansSerif());
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->resize(Twips::size(width, height));
+    label->move(Twips::point(SlideTarget, top));
+    return label;
+}
+
+} // namespace
+
+info::info(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("info"));
+    setWindowTitle(QStringLiteral("Info"));
+    setFixedSize(Twips::size(6396, 4116));
+    FixedSizeWindow::apply(this);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(Icons::pixmap(Icon::About));
+    // The icon at its own 32 x 32 pixels, at the control's place.
+    Image1->setGeometry(QRect(Twips::point(120, 240), QSize(32, 32)));
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(Twips::rect(720, 120, 5532, 2172));
+    Label1 =
+        frameLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("Vanu Logo Manager"), 360, 5292, 372);
+    Label2 = frameLabel(Frame1, QStringLiteral("Label2"), QStringLiteral("Version 1.00"), 1080, 5292, 252);
+
+    Command2 = new QPushButton(QStringLiteral("OK"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(Twips::rect(4680, 3600, 1452, 372));
+    Command2->setDefault(true);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+
+    setLeft(Label1, m_label1Left, Label1Start);
+    setLeft(Label2, m_label2Left, Label2Start);
+    centreOnScreen();
+
+    // The slide runs once the box has been painted, so that every step is seen.
+    m_slide = new QTimer(this);
+    m_slide->setSingleShot(true);
+    m_slide->setInterval(0);
+    connect(m_slide, &QTimer::timeout, this, &info::slideIn);
+    new StartAfterFirstPaint(this, m_slide);
+}
+
+void info::centreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize area = screen->geometry().size();
+    const QSize outer = frameGeometry().size();
+    move(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
+}
+
+// Once more when shown, now that the window has its frame: the centring is by the
+// outer size.
+void info::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centreOnScreen();
+}
+
+void info::WaitForEventsToFinish(qint16 NBRTIMES) {
+    for (int time = 1; time <= NBRTIMES; ++time)
+        QCoreApplication::processEvents();
+}
+
+// The name first, then the version.
+void info::slideIn() {
+    if (slideLabel(Label1, m_label1Left, SlideStep))
+        slideLabel(Label2, m_label2Left, -SlideStep);
+}
+
+// A step at a time, with the pending events processed after each, until the label
+// is at or past its mark (it is not set back onto it). "OK" or the close box may
+// close the box between two steps: then no further step runs, and the result is
+// false.
+bool info::slideLabel(QLabel* label, int& left, int step) {
+    const QPointer<info> box(this);
+    const auto beforeMark = [&left, step] { return step > 0 ? left < SlideTarget : left > SlideTarget; };
+    while (beforeMark()) {
+        setLeft(label, left, left + step);
+        WaitForEventsToFinish(1);
+        if (!box || !box->isVisible())
+            return false;
+    }
+    return true;
+}
+
+void info::setLeft(QLabel* label, int& left, int twips) {
+    left = twips;
+    label->move(Twips::toPixels(twips), label->y());
+}

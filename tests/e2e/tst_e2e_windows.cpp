@@ -1,0 +1,215 @@
+// End to end, how the program's windows meet on a real X display: under a window
+// manager (openbox) they are centred by their outer size, frame included; and a drag
+// never drops onto a slot through another window that covers it.
+
+#include "E2eSession.h"
+#include "Fixtures.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+using namespace E2e;
+
+namespace {
+
+const QString WindowManager = QStringLiteral("openbox");
+const QSize InstallClientSize = Twips::size(3132, 1104);
+// The full-size viewer's OK button: 1212 x 372 twips, 120 twips above its bottom edge.
+const QSize ViewerButtonSize = Twips::size(1212, 372);
+const int ViewerMargin = Twips::toPixels(120);
+// A window is placed again within milliseconds of being framed.
+constexpr int SettleTimeoutMs = 3000;
+
+bool isMainWindowSize(QSize size) {
+    return size.width() == MainClientSize.width() && size.height() > MainClientSize.height();
+}
+
+// How far the centre of a rectangle lies from that of a reference, in pixels.
+QPointF offCentre(const QRect& outer, const QRect& reference) {
+    const auto centre = [](const QRect& rect) {
+        return QPointF(rect.left() + rect.width() / 2.0, rect.top() + rect.height() / 2.0);
+    };
+    return centre(outer) - centre(reference);
+}
+
+// Whole pixels cannot centre an odd difference of sizes exactly.
+bool isCentredOn(const QRect& outer, const QRect& reference) {
+    const QPointF off = offCentre(outer, reference);
+    return !outer.isEmpty() && qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1;
+}
+
+QString describe(const QString& what, const QRect& outer, const QRect& reference) {
+    const QPointF off = offCentre(outer, reference);
+    return QStringLiteral("%1: outer %2,%3 %4x%5 on %6,%7 %8x%9 is off centre by %10,%11")
+        .arg(what)
+        .arg(outer.left())
+        .arg(outer.top())
+        .arg(outer.width())
+        .arg(outer.height())
+        .arg(reference.left())
+        .arg(reference.top())
+        .arg(reference.width())
+        .arg(reference.height())
+        .arg(off.x())
+        .arg(off.y());
+}
+
+} // namespace
+
+class TestE2eWindows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void windowsAreCentredByTheirFrames();
+    void dropDoesNotGoThroughAWindowOnTop();
+
+private:
+    // Starts the program, under the window manager or without one; its main window's
+    // client origin.
+    std::optional<QPoint> startProgram(bool withWindowManager);
+    // Waits until the window's frame is centred on the reference; fails the test if
+    // the window has no frame or is not centred.
+    void verifyCentred(const QString& what, quint32 window, const std::function<QRect()>& reference);
+
+    std::unique_ptr<Session> m_session;
+};
+
+void TestE2eWindows::initTestCase() {
+    QString missing = Session::missingTools();
+    if (missing.isEmpty() && QStandardPaths::findExecutable(WindowManager).isEmpty())
+        missing =
+            QStringLiteral("Needs openbox on PATH (Debian package openbox; scripts/test.sh installs it).");
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+}
+
+void TestE2eWindows::cleanup() {
+    if (m_session)
+        m_session->finish(QTest::currentTestFailed());
+    m_session.reset();
+}
+
+std::optional<QPoint> TestE2eWindows::startProgram(bool withWindowManager) {
+    Session& session = *m_session;
+    if (!session.prepareHome() || !QDir(session.driveC()).mkpath(QStringLiteral("WINDOWS")))
+        return std::nullopt;
+    TestEnvironment::writeFile(session.driveC() + QStringLiteral("/LOGO.SYS"), Fixtures::screenBmp(1));
+    TestEnvironment::writeFile(session.driveC() + QStringLiteral("/WINDOWS/LOGOW.SYS"),
+                               Fixtures::screenBmp(2));
+    if (withWindowManager)
+        session.useWindowManager(WindowManager, {QStringLiteral("--sm-disable")});
+    if (!session.start())
+        return std::nullopt;
+    return session.waitForMainWindow();
+}
+
+void TestE2eWindows::verifyCentred(const QString& what, quint32 window,
+                                   const std::function<QRect()>& reference) {
+    Session& session = *m_session;
+    QRect outer;
+    const bool centred = session.waitUntil(what + QStringLiteral(" to be centred"), SettleTimeoutMs, [&] {
+        outer = session.display().outerGeometry(window).value_or(QRect());
+        return isCentredOn(outer, reference());
+    });
+    const std::optional<QRect> own = session.display().windowGeometry(window);
+    QVERIFY(own);
+    QVERIFY2(outer.height() > own->height() && outer.contains(*own),
+             qPrintable(what + QStringLiteral(" has no frame of the window manager")));
+    QVERIFY2(centred, qPrintable(describe(what, outer, reference())));
+}
+
+void TestE2eWindows::windowsAreCentredByTheirFrames() {
+    m_session = std::make_unique<Session>();
+    Session& session = *m_session;
+    const std::optional<QPoint> client = startProgram(true);
+    QVERIFY2(client, qPrintable(session.failure()));
+    const std::optional<quint32> main =
+        session.visibleWindowId(QStringLiteral("^Vanu Logo Manager$"), isMainWindowSize);
+    QVERIFY(main);
+    const QRect screen(QPoint(0, 0), session.display().grab().size());
+    verifyCentred(QStringLiteral("the main window"), *main, [&] { return screen; });
+    if (QTest::currentTestFailed())
+        return;
+
+    // A left press on a slot counts as a change, so "Save and exit" installs.
+    QVERIFY(session.click(Startlogo.centreOn(*client)));
+    QVERIFY(session.click(SaveAndExit.centreOn(*client)));
+    std::optional<quint32> install;
+    QVERIFY2(session.waitUntil(QStringLiteral("the window \"Installing...\""), StepTimeoutMs,
+                               [&] {
+                                   install = session.visibleWindowId(
+                                       QStringLiteral("^Installing\\.\\.\\.$"),
+                                       [](QSize size) { return size == InstallClientSize; });
+                                   return install.has_value();
+                               }),
+             qPrintable(session.failure()));
+    verifyCentred(QStringLiteral("the install window"), *install,
+                  [&] { return session.display().outerGeometry(*main).value_or(QRect()); });
+}
+
+// The viewer opens over the startup slot; a drag released there drops nothing, and
+// the same drag once the viewer is closed drops the picture. Without a window manager
+// the press on the main window does not raise it over the viewer.
+void TestE2eWindows::dropDoesNotGoThroughAWindowOnTop() {
+    m_session = std::make_unique<Session>();
+    Session& session = *m_session;
+    const std::optional<QPoint> client = startProgram(false);
+    QVERIFY2(client, qPrintable(session.failure()));
+    const QRect startSlot = Startlogo.on(*client).adjusted(2, 2, -2, -2);
+    QImage before;
+    QVERIFY2(session.waitUntil(QStringLiteral("the startup slot to show its screen"), StepTimeoutMs,
+                               [&] {
+                                   before = session.display().grab();
+                                   return countPixels(before, startSlot, [](QRgb pixel) {
+                                              return pixel == WindowGrey.rgb();
+                                          }) < startSlot.width() * startSlot.height() / 2;
+                               }),
+             qPrintable(session.failure()));
+
+    const QPoint from = WaitForShutdown.centreOn(*client);
+    const QPoint to = Startlogo.centreOn(*client);
+    // Beside the drag's start: a move to where the pointer already is would wait.
+    QVERIFY(session.click(from + QPoint(10, 10), 2));
+    std::optional<quint32> viewer;
+    QVERIFY2(session.waitUntil(QStringLiteral("the window \"Full size\""), StepTimeoutMs,
+                               [&] {
+                                   viewer = session.visibleWindowId(QStringLiteral("^Full size$"),
+                                                                    [](QSize) { return true; });
+                                   return viewer.has_value();
+                               }),
+             qPrintable(session.failure()));
+    const QRect viewerOuter = session.display().outerGeometry(*viewer).value_or(QRect());
+    QVERIFY2(viewerOuter.contains(to) && !viewerOuter.contains(from),
+             "the viewer must cover the startup slot and leave the wait slot free");
+
+    QVERIFY(session.drag(from, to));
+    const QRect viewerClient = session.display().windowGeometry(*viewer).value_or(QRect());
+    const QPoint ok(viewerClient.center().x(),
+                    viewerClient.bottom() + 1 - ViewerMargin - ViewerButtonSize.height() / 2);
+    QVERIFY(session.click(ok));
+    QVERIFY2(session.waitUntil(QStringLiteral("the viewer to close"), StepTimeoutMs,
+                               [&] {
+                                   return !session.visibleWindowId(QStringLiteral("^Full size$"),
+                                                                   [](QSize) { return true; });
+                               }),
+             qPrintable(session.failure()));
+    QVERIFY2(
+        session.waitUntil(QStringLiteral("the startup slot to show its own screen again"), SettleTimeoutMs,
+                          [&] { return shareChanged(before, session.display().grab(), startSlot) < 0.01; }),
+        "the drop went through the viewer onto the startup slot");
+
+    QVERIFY(session.drag(from, to));
+    QVERIFY2(
+        session.waitUntil(QStringLiteral("the startup slot to show the dropped picture"), StepTimeoutMs,
+                          [&] { return shareChanged(before, session.display().grab(), startSlot) > 0.5; }),
+        qPrintable(session.failure()));
+}
+
+QTEST_GUILESS_MAIN(TestE2eWindows)
+#include "tst_e2e_windows.moc"
