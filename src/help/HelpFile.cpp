@@ -1,6 +1,7 @@
 #include "help/HelpFile.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
@@ -163,10 +164,11 @@ std::optional<HelpTopic> topicFrom(const QString& attributes, const QString& bod
 } // namespace
 
 std::optional<HelpFile> HelpFile::load(const QString& hostPath) {
-    QFile file(hostPath);
-    if (file.size() > MaxFileSize || !file.open(QIODevice::ReadOnly))
+    RegularFile file = RegularFile::open(hostPath);
+    const std::optional<QByteArray> text = file.readAll(MaxFileSize);
+    if (!text)
         return std::nullopt;
-    HelpFile help = parse(QString::fromUtf8(file.readAll()), QFileInfo(hostPath).absolutePath());
+    HelpFile help = parse(QString::fromUtf8(*text), QFileInfo(hostPath).absolutePath());
     if (help.m_topics.isEmpty())
         return std::nullopt;
     return help;

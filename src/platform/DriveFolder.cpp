@@ -2,6 +2,7 @@
 
 #include "platform/DosFileSystem.h"
 #include "platform/FileAttributes.h"
+#include "platform/HostText.h"
 
 #include <QFile>
 #include <algorithm>
@@ -169,13 +170,14 @@ std::optional<QList<DriveFolder::Entry>> DriveFolder::readEntries() {
         for (ssize_t offset = 0; offset < filled;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
             offset += entry->d_reclen;
-            if (isDotOrDotDot(entry->d_name))
+            // A name that is not UTF-8 has no text that names its file (HostText).
+            const QString name = HostText::fromHost(entry->d_name);
+            if (isDotOrDotDot(entry->d_name) || !HostText::isFaithful(name))
                 continue;
             const auto isFolder = isFolderEntry(m_descriptor, entry->d_name, entry->d_type);
             if (!isFolder)
                 continue;
-            entries.append({QFile::decodeName(entry->d_name), *isFolder,
-                            *isFolder ? QByteArray(entry->d_name) : QByteArray()});
+            entries.append({name, *isFolder, *isFolder ? QByteArray(entry->d_name) : QByteArray()});
         }
     }
     if (keptDescriptors > MostKeptDescriptors)

@@ -2,6 +2,7 @@
 
 #include "platform/ConfigPaths.h"
 #include "platform/HostPaths.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,10 +44,7 @@ QString remainderAfter(const QString& root, const QString& path) {
 // The first line of the label file, without the blanks around it; empty when there is
 // no such file. Only its start is read: a volume label is short.
 QString labelOf(const QString& root) {
-    QFile file(root + QStringLiteral("/.windows-label"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray start = file.read(256);
+    const QByteArray start = RegularFile::open(root + QStringLiteral("/.windows-label")).read(256);
     const qsizetype lineEnd = start.indexOf('\n');
     return QString::fromUtf8(lineEnd < 0 ? start : start.left(lineEnd)).trimmed();
 }

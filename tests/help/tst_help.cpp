@@ -96,6 +96,7 @@ private Q_SLOTS:
     void shippedHelpHoldsTogether();
     void helpFileIsLookedForInOrder_data();
     void helpFileIsLookedForInOrder();
+    void helpFileThatIsAPipeIsNotRead();
 
     void contentsOpenOnContextOne_data();
     void contentsOpenOnContextOne();
@@ -202,6 +203,16 @@ void TestHelp::shippedHelpHoldsTogether() {
     }
     QCOMPARE(TestEnvironment::readFile(QStringLiteral(VLM_BINARY_DIR "/vlmhelp.hlp")),
              TestEnvironment::readFile(shippedHelp()));
+}
+
+// A named pipe in the help file's place would block its reader until someone wrote
+// to it.
+void TestHelp::helpFileThatIsAPipeIsNotRead() {
+    const QString path = m_env->onDriveC(QStringLiteral("WINDOWS/vlmhelp.hlp"));
+    const NamedPipe pipe(path);
+    QVERIFY(pipe.isValid());
+    QVERIFY(!HelpFile::load(path));
+    QVERIFY(!pipe.releasedAReader());
 }
 
 void TestHelp::helpFileIsLookedForInOrder_data() {

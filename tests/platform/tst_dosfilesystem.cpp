@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DosPath.h"
+#include "platform/DriveFolder.h"
 #include "platform/DriveMap.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileExists.h"
@@ -1009,6 +1010,8 @@ void TestDosFileSystem::namedPipesAreNeverRead_data() {
                                  << "drive_c/WINDOWS/LOGOW.SYS";
     QTest::newRow("settings file") << "settings"
                                    << "config/vanu-logo-manager/Vanu Bootlogo.ini";
+    QTest::newRow("drive label") << "label"
+                                 << "drive_c/.windows-label";
 }
 
 void TestDosFileSystem::namedPipesAreNeverRead() {
@@ -1023,6 +1026,8 @@ void TestDosFileSystem::namedPipesAreNeverRead() {
     } else if (reader == QLatin1String("picture")) {
         QCOMPARE(DosFileSystem::loadPicture(QStringLiteral("C:\\WINDOWS\\logow.sys")).error,
                  PictureError::Unreadable);
+    } else if (reader == QLatin1String("label")) {
+        QCOMPARE(DriveMap::drives().value(0).label, QString());
     } else if (reader == QLatin1String("copy")) {
         const FileResult copied = DosFileSystem::copyFile(QStringLiteral("C:\\WINDOWS\\logow.sys"),
                                                           QStringLiteral("C:\\WINDOWS\\AltesLogow.sys"));
@@ -1057,6 +1062,13 @@ void TestDosFileSystem::hostNamesThatAreNotUtf8() {
                  .filter(QStringLiteral("caf")),
              QStringList());
     QVERIFY(!FileExists(QStringLiteral("C:\\caf\uFFFD.bmp")));
+    auto root = DriveFolder::open(QStringLiteral("C:\\"));
+    QVERIFY(root);
+    const auto entries = root->readEntries();
+    QVERIFY(entries);
+    QVERIFY(std::none_of(entries->cbegin(), entries->cend(), [](const DriveFolder::Entry& entry) {
+        return entry.name.startsWith(QStringLiteral("caf"));
+    }));
 
     // A write through a link to it would land on a new file of another name.
     const FileResult written = DosFileSystem::writeFile(QStringLiteral("C:\\LINK.SYS"), "new");
