@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/LOGO.h"
+#include "app/SettingsStore.h"
 #include "main_window/frmMain.h"
 #include "platform/ConfigPaths.h"
 #include "platform/Dialogs.h"
@@ -49,19 +50,24 @@ QPalette windows95Palette() {
 
 namespace Program {
 
-bool checkFolders() {
+bool checkStart() {
+    const auto tell = [](const QString& text, MsgIcon icon) {
+        Dialogs::current().messageBox(nullptr,
+                                      {QStringLiteral("Vanu Logo Manager"), text, icon, MsgButtons::Ok});
+    };
     if (const FileResult names = ConfigPaths::check(); !names) {
-        Dialogs::current().messageBox(
-            nullptr, {QStringLiteral("Vanu Logo Manager"),
-                      names.reason() +
-                          QStringLiteral("\n\nThe program keeps its settings and drives there and cannot use "
-                                         "such a name. Set the variable to a folder whose name is UTF-8."),
-                      MsgIcon::Critical, MsgButtons::Ok});
+        tell(names.reason() +
+                 QStringLiteral("\n\nThe program keeps its settings and drives there and cannot use "
+                                "such a name. Set the variable to a folder whose name is UTF-8."),
+             MsgIcon::Critical);
         return false;
     }
     if (const FileResult drives = DriveMap::ensureExists(); !drives)
-        Dialogs::current().messageBox(nullptr, {QStringLiteral("Vanu Logo Manager"), drives.reason(),
-                                                MsgIcon::Exclamation, MsgButtons::Ok});
+        tell(drives.reason(), MsgIcon::Exclamation);
+    if (const FileResult settings = SettingsStore().check(); !settings)
+        tell(QStringLiteral("The settings cannot be used: ") + settings.reason() +
+                 QStringLiteral(".\n\nThe program runs without them and leaves that file as it is."),
+             MsgIcon::Exclamation);
     return true;
 }
 
@@ -96,7 +102,7 @@ int run(int argc, char* argv[]) {
     applyLook();
     // The program ends only through the main window's unload.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!checkFolders())
+    if (!checkStart())
         return 1;
 
     auto* splash = new LOGO;

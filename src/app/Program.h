@@ -10,11 +10,12 @@ int run(int argc, char* argv[]);
 // The look shared by the program and its tests: the classic "Windows" style and
 // MS Sans Serif 8 pt as the default font.
 void applyLook();
-// Prepares the program's folders before its first window: makes the drive map (and
-// drive C:'s practice drive) where missing, and tells the user once in a message box
-// when that fails. False, after a message naming the variable, when a folder's name
-// in the environment cannot be used: the program cannot run.
-bool checkFolders();
+// Prepares what the program keeps before its first window: makes the drive map (and
+// drive C:'s practice drive) where missing and checks the settings file, and tells
+// the user once in a message box what cannot be made or used. False, after a message
+// naming the variable, when a folder's name in the environment cannot be used: the
+// program cannot run.
+bool checkStart();
 // The window system to run on, for QT_QPA_PLATFORM; empty leaves the choice to Qt.
 // Where a session offers both Wayland and X11 and the user chose neither, X11 (with
 // Wayland as the fallback): natively on Wayland a program can place none of its

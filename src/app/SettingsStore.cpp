@@ -34,6 +34,10 @@ QString SettingsStore::filePath() const {
     return IniFile::path(m_appName);
 }
 
+FileResult SettingsStore::check() const {
+    return IniFile::check(m_appName);
+}
+
 std::optional<bool> SettingsStore::toBoolean(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileResult.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -30,6 +32,10 @@ public:
     QList<QPair<QString, QString>> getAll(const QString& section) const;
 
     QString filePath() const;
+    // A failure, naming the file and the reason, where the store's file cannot be used
+    // at all (too large to be one, or no regular file): it is then neither read nor
+    // changed.
+    FileResult check() const;
 
     // Boolean text: True/False in any case, or a number (0 false, anything else true).
     // Any other text does not convert.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileResult.h"
 #include "platform/IniDocument.h"
 
 #include <QString>
@@ -16,5 +17,9 @@ IniDocument read(const QString& name);
 // Reads the file, applies the change and saves the result. False when the change
 // reports that it changed nothing, or the file cannot be read whole or written.
 bool change(const QString& name, const std::function<bool(IniDocument&)>& change);
+// A failure, naming the file and the reason, where the file is there but cannot be
+// used at all: it is no regular file, or too large to be a settings file (such a
+// file is neither read nor changed).
+FileResult check(const QString& name);
 
 } // namespace IniFile

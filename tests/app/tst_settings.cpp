@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <algorithm>
 #include <iterator>
@@ -31,7 +32,8 @@ private Q_SLOTS:
     void damagedFileKeepsItsLines();
     void bytesThatAreNotUtf8ComeBackAsTheyWere_data();
     void bytesThatAreNotUtf8ComeBackAsTheyWere();
-    void hugeFileIsReadInPartAndNeverWritten();
+    void largeStoreKeepsEveryChange();
+    void fileTooLargeForAStoreIsRefused();
     void failingSaveReportsFalse_data();
     void failingSaveReportsFalse();
     void toBoolean_data();
@@ -404,18 +406,45 @@ void TestSettings::bytesThatAreNotUtf8ComeBackAsTheyWere() {
              "[Recent]\nRecentFile7=" + bytes + "\nRecentFile8=b\nRecentFile9=" + bytes + "\n");
 }
 
-void TestSettings::hugeFileIsReadInPartAndNeverWritten() {
+// A store the program wrote is one it can read and write again, however many
+// imports it holds: 200,000 imports of ordinary German paths make some 17 MiB.
+void TestSettings::largeStoreKeepsEveryChange() {
     TestEnvironment env;
     SettingsStore store;
-    QByteArray file = "[Main]\n1st time=True\n[Junk]\n";
-    while (file.size() < 17 * 1024 * 1024)
-        file += QByteArray(1000, 'x') + "=\n";
+    QByteArray file = "[Recent]\n";
+    const QByteArray path =
+        QStringLiteral("=Z:\\home\\jürgen\\Bilder\\Startbildschirme\\Größere Sammlung\\").toUtf8();
+    for (int n = 7; n < 200'007; ++n)
+        file += "RecentFile" + QByteArray::number(n) + path + "Bild " + QByteArray::number(n) + ".bmp\n";
+    QVERIFY(file.size() > 17 << 20);
     QVERIFY(TestEnvironment::writeFile(store.filePath(), file));
 
+    QVERIFY(store.save(QStringLiteral("Main"), QStringLiteral("1st time"), SettingsStore::TrueText));
     QCOMPARE(store.get(QStringLiteral("Main"), QStringLiteral("1st time")), QStringLiteral("True"));
-    QVERIFY(!store.save(QStringLiteral("Main"), QStringLiteral("k"), QStringLiteral("v")));
-    QVERIFY(!store.deleteSection(QStringLiteral("Junk")));
-    QCOMPARE(fileOf(store), file);
+    QCOMPARE(store.getAll(QStringLiteral("Recent")).size(), 200'000);
+    QVERIFY(fileOf(store).startsWith(file));
+    QVERIFY(store.check());
+    QVERIFY(store.deleteSection(QStringLiteral("Recent")));
+    QCOMPARE(fileOf(store), QByteArray("[Main]\n1st time=True\n\n"));
+}
+
+// A file far larger than any store (a sparse one here) is neither read nor written,
+// and the check names it and says why.
+void TestSettings::fileTooLargeForAStoreIsRefused() {
+    TestEnvironment env;
+    SettingsStore store;
+    QVERIFY(TestEnvironment::writeFile(store.filePath(), "[Main]\n1st time=True\n"));
+    QVERIFY(QFile::resize(store.filePath(), (qint64(256) << 20) + 1));
+
+    QCOMPARE(store.get(QStringLiteral("Main"), QStringLiteral("1st time"), QStringLiteral("0")),
+             QStringLiteral("0"));
+    QVERIFY(!store.save(QStringLiteral("Main"), QStringLiteral("1st time"), SettingsStore::TrueText));
+    QCOMPARE(QFileInfo(store.filePath()).size(), (qint64(256) << 20) + 1);
+    QFile file(store.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(21), QByteArray("[Main]\n1st time=True\n"));
+    QCOMPARE(store.check().reason(),
+             store.filePath() + QStringLiteral(" is 257 MiB, more than a settings file may be (256 MiB)"));
 }
 
 void TestSettings::failingSaveReportsFalse_data() {

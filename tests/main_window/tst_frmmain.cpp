@@ -55,8 +55,8 @@ private Q_SLOTS:
     void cleanup();
 
     void splashHandsOverOnceAfterItIsShown();
-    void foldersAreCheckedAtStart_data();
-    void foldersAreCheckedAtStart();
+    void startIsChecked_data();
+    void startIsChecked();
     void mainWindowIsCentredByItsFrame();
     void firstRun_data();
     void firstRun();
@@ -122,9 +122,9 @@ void TestFrmMain::splashHandsOverOnceAfterItIsShown() {
     QCOMPARE(handOvers, 1);
 }
 
-// Before the first window: a practice drive that cannot be made is told once, and
-// the program still runs.
-void TestFrmMain::foldersAreCheckedAtStart_data() {
+// Before the first window: a practice drive that cannot be made, or a settings file
+// that cannot be used, is told once, and the program still runs.
+void TestFrmMain::startIsChecked_data() {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<bool>("runs");
     QTest::addColumn<QStringList>("told"); // what the one box says; empty: no box
@@ -138,9 +138,13 @@ void TestFrmMain::foldersAreCheckedAtStart_data() {
         << "XDG_CONFIG_HOME" << false << QStringList{"XDG_CONFIG_HOME"};
     QTest::newRow("data folder not UTF-8") << "XDG_DATA_HOME" << false << QStringList{"XDG_DATA_HOME"};
     QTest::newRow("home folder not UTF-8") << "HOME" << false << QStringList{"HOME"};
+    // Too large to be a settings file: it is left alone, and the program runs without it.
+    QTest::newRow("settings file too large")
+        << "settings file too large" << true
+        << QStringList{"<root>/config/vanu-logo-manager/Vanu Bootlogo.ini", "257 MiB"};
 }
 
-void TestFrmMain::foldersAreCheckedAtStart() {
+void TestFrmMain::startIsChecked() {
     QFETCH(QString, problem);
     QFETCH(bool, runs);
     QFETCH(QStringList, told);
@@ -149,6 +153,10 @@ void TestFrmMain::foldersAreCheckedAtStart() {
         const QString dataHome = m_env->root() + QStringLiteral("/blocked");
         QVERIFY(TestEnvironment::writeFile(dataHome, "not a folder"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    }
+    if (problem == QLatin1String("settings file too large")) {
+        QVERIFY(TestEnvironment::writeFile(SettingsStore().filePath(), "[Main]\n"));
+        QVERIFY(QFile::resize(SettingsStore().filePath(), (qint64(256) << 20) + 1));
     }
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray latin1 = QFile::encodeName(m_env->root()) + "/f\xE4";
@@ -159,7 +167,7 @@ void TestFrmMain::foldersAreCheckedAtStart() {
     } else if (problem.startsWith(QLatin1String("XDG"))) {
         qputenv(problem.toLatin1().constData(), latin1);
     }
-    const bool ran = Program::checkFolders();
+    const bool ran = Program::checkStart();
     qputenv("HOME", oldHome);
 
     QCOMPARE(ran, runs);
