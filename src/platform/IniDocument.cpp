@@ -104,6 +104,24 @@ QByteArrayView withoutBom(QByteArrayView line) {
     return line.startsWith(Utf8Bom) ? line.sliced(Utf8Bom.size()) : line;
 }
 
+// A name in one case, for a name's hash key; equal for the names sameName() matches.
+// Qt folds a lone surrogate at the end of a text to U+FFFD, which would make an
+// escaped byte (HostText) match that character, so such text is folded piece by piece.
+QString folded(const QString& name) {
+    if (HostText::isFaithful(name))
+        return name.toCaseFolded();
+    QString result;
+    result.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const bool pair = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate();
+        if (pair)
+            result += QStringView(name).sliced(i++, 2).toString().toCaseFolded();
+        else
+            result += name[i].isSurrogate() ? name[i] : name[i].toCaseFolded();
+    }
+    return result;
+}
+
 bool sameName(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
@@ -139,13 +157,13 @@ std::optional<IniDocument::Entry> IniDocument::parseEntry(QByteArrayView trimmed
 qsizetype IniDocument::enterSection(const QByteArray& header, const std::optional<QString>& name,
                                     QHash<QString, qsizetype>& knownSections) {
     if (name) {
-        const QString folded = name->toCaseFolded();
-        const auto known = knownSections.constFind(folded);
+        const QString foldedName = folded(*name);
+        const auto known = knownSections.constFind(foldedName);
         if (known != knownSections.cend()) {
             m_sections[*known].lines.append(Line{header, std::nullopt});
             return *known;
         }
-        knownSections.insert(folded, m_sections.size());
+        knownSections.insert(foldedName, m_sections.size());
     }
     m_sections.append(Section{header, name, {}});
     return m_sections.size() - 1;
@@ -198,8 +216,8 @@ QList<QPair<QString, QString>> IniDocument::entries(const QString& section) cons
     // Of repeated keys the first one counts, as it does for value().
     QSet<QString> seen;
     for (const Line& line : found->lines) {
-        if (line.entry && !seen.contains(line.entry->key.toCaseFolded())) {
-            seen.insert(line.entry->key.toCaseFolded());
+        if (line.entry && !seen.contains(folded(line.entry->key))) {
+            seen.insert(folded(line.entry->key));
             pairs.append({line.entry->key, line.entry->value});
         }
     }

@@ -302,6 +302,9 @@ void TestSettings::handEditedFile_data() {
     QTest::newRow("keys before any section belong to none") << "k=1\n" + first << "Main"
                                                             << "k"
                                                             << "absent";
+    QTest::newRow("a byte that is not UTF-8 is no U+FFFD")
+        << QByteArray("[R\xC3]\nk=1\n[R\xEF\xBF\xBD]\nk=2\n") << QStringLiteral("R\uFFFD") << "k"
+        << "2";
     QTest::newRow("a header that is not UTF-8 names another section")
         << QByteArray("[Main]\n1st time=True\n[Ma\xFFin]\nk=1\n") << "Main"
         << "k"
