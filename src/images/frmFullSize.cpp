@@ -3,6 +3,7 @@
 #include "images/PaletteAnimation.h"
 #include "platform/FixedSizeWindow.h"
 #include "platform/Twips.h"
+#include "platform/WindowCentring.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -77,7 +78,6 @@ void frmFullSize::showImage(const QImage& image) {
 
 void frmFullSize::showViewer() {
     show();
-    fitToPicture(); // again, now that the frame is known
     raise();
     activateWindow();
 }
@@ -92,11 +92,24 @@ void frmFullSize::hideEvent(QHideEvent* event) {
     m_animation->setRunning(false);
 }
 
+// A window manager frames the window only once it is shown; the frame shows as a move
+// of the window inside it, or by the time the window is activated. The window is
+// fitted again to the room the frame leaves.
+bool frmFullSize::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    const auto type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::WindowActivate) &&
+        WindowCentring::frameOf(this) != m_fittedFrame)
+        fitToPicture();
+    return handled;
+}
+
 // The design size, grown to hold the picture at its own size with the OK button
 // centred below it; a picture larger than the screen's available area scrolls.
 void frmFullSize::fitToPicture() {
     const QSize pictureSize = m_picture.isEmpty() ? QSize(0, 0) : m_picture.size();
-    const QSize frame = frameGeometry().size() - size();
+    m_fittedFrame = WindowCentring::frameOf(this);
+    const QSize frame = QSize(0, 0).grownBy(m_fittedFrame);
     const QSize room = availableArea().size() - frame - QSize(2 * Margin, 3 * Margin + ButtonSize.height());
     const QSize visible = pictureSize.boundedTo(room.expandedTo(QSize(1, 1)));
     const QSize client(std::max(DesignClient.width(), visible.width() + 2 * Margin),

@@ -2,6 +2,7 @@
 
 #include "platform/Picture.h"
 
+#include <QMargins>
 #include <QWidget>
 
 class PaletteAnimation;
@@ -36,6 +37,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     explicit frmFullSize(QWidget* parent);
@@ -47,4 +49,5 @@ private:
     QScrollArea* m_scroller;
     PaletteAnimation* m_animation;
     Picture m_picture;
+    QMargins m_fittedFrame; // the frame the window was last fitted with
 };
