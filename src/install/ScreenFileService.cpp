@@ -20,10 +20,9 @@ void note(RestoreOutcome& outcome, const QString& file, const FileResult& result
         outcome.failures.append({file, result.reason()});
 }
 
-// Every screen file written from a picture, live or backup, goes through here. Only a
-// 320 x 400 picture is a screen (a library entry may have changed since its import,
-// or a hand-edited store may name any file); any other leaves the file as it is.
-FileResult writeScreen(const Picture& picture, const QString& path) {
+// Only a 320 x 400 picture is a screen: a library entry may have changed since its
+// import, or a hand-edited store may name any file.
+FileResult isScreen(const Picture& picture) {
     if (picture.isEmpty())
         return FileResult::failure(FileReason::NoPicture);
     if (picture.size() != SizeRule::ScreenSize)
@@ -32,6 +31,14 @@ FileResult writeScreen(const Picture& picture, const QString& path) {
                                        .arg(picture.size().height())
                                        .arg(SizeRule::ScreenSize.width())
                                        .arg(SizeRule::ScreenSize.height()));
+    return FileResult::success();
+}
+
+// Every screen file written from a picture, live or backup, goes through here; a
+// picture that is no screen leaves the file as it is.
+FileResult writeScreen(const Picture& picture, const QString& path) {
+    if (const FileResult screen = isScreen(picture); !screen)
+        return screen;
     return DosFileSystem::writeFile(path, ScreenBitmap::encode(picture));
 }
 
@@ -91,6 +98,9 @@ FileResult ScreenFileService::backUp(Screen screen) {
 FileResult ScreenFileService::install(Screen screen, const Picture& picture) {
     if (picture.isEmpty())
         return FileResult::success();
+    // A picture that will not be written makes no backup either.
+    if (const FileResult fits = isScreen(picture); !fits)
+        return fits;
     const QString backup = ScreenFiles::backup(screen);
     if (const auto found = DosFileSystem::lookUp(backup); found.presence == DosFileSystem::Presence::Unknown)
         return FileResult::failure(QStringLiteral("it was not replaced, because whether its backup ") +

@@ -235,6 +235,7 @@ void TestScreenFiles::onlyScreenSizedPicturesAreWritten() {
     const FileResult installed = ScreenFileService::install(Screen::Startup, picture);
     QCOMPARE(installed.reason(), reason);
     QCOMPARE(TestEnvironment::readFile(files.live(Screen::Startup)), liveBmp(Screen::Startup));
+    QVERIFY(!QFile::exists(files.backup(Screen::Startup)));
 
     const RestoreOutcome outcome = ScreenFileService::restore({Picture(), picture, Picture()}, {});
     QCOMPARE(failedFiles(outcome), QStringList{ScreenFiles::backup(Screen::Wait)});
