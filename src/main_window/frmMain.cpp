@@ -318,7 +318,8 @@ void frmMain::buildToolbar() {
 }
 
 // What a screen reader says for the controls that show no text of their own. The
-// status bar is named by the text it shows, and each change is announced with it.
+// status bar is named by the text it shows; renaming it tells assistive technology
+// of each change, which the status bar itself does not.
 void frmMain::nameForScreenReaders() {
     TV1->setAccessibleName(QStringLiteral("Image library"));
     CurrentPicture->setAccessibleName(QStringLiteral("Preview of the current image"));
