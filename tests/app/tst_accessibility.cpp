@@ -89,6 +89,12 @@ QStringList unnamedControls(QWidget& window) {
     return unnamed;
 }
 
+// The same for a window made for the purpose and discarded after.
+template <typename Window, typename... Arguments> QStringList unnamedIn(Arguments&&... arguments) {
+    Window window(std::forward<Arguments>(arguments)...);
+    return unnamedControls(window);
+}
+
 QList<QAccessible::Event> eventsSeen;
 const QObject* eventsWatched = nullptr;
 
@@ -147,62 +153,33 @@ void TestAccessibility::everyControlHasAName() {
     QFETCH(QString, window);
     MainWindowRun run(*m_env, true);
     frmMain& main = run.window();
+    const auto helpWindow = [](bool index) {
+        const auto help = HelpFile::load(QStringLiteral(VLM_BINARY_DIR "/vlmhelp.hlp"));
+        if (!help)
+            return QStringList{QStringLiteral("no help file in the build folder")};
+        HelpWindow& viewer = HelpWindow::open(QStringLiteral("vlmhelp.hlp"), *help);
+        if (index)
+            viewer.showIndex();
+        else
+            viewer.showTopic(help->topicForContext(1)->id);
+        return unnamedControls(viewer);
+    };
     const std::map<QString, std::function<QStringList()>> windows = {
         {QStringLiteral("frmMain"), [&] { return unnamedControls(main); }},
-        {QStringLiteral("LOGO"),
-         [] {
-             LOGO splash;
-             return unnamedControls(splash);
-         }},
-        {QStringLiteral("info"),
-         [&] {
-             info box(&main);
-             return unnamedControls(box);
-         }},
-        {QStringLiteral("Form2"),
-         [&] {
-             Form2 install(main);
-             return unnamedControls(install);
-         }},
-        {QStringLiteral("Form3"),
-         [] {
-             Form3 hint(nullptr);
-             return unnamedControls(hint);
-         }},
-        {QStringLiteral("formAnpassen"),
-         [&] {
-             formAnpassen offer(&main);
-             return unnamedControls(offer);
-         }},
+        {QStringLiteral("LOGO"), [] { return unnamedIn<LOGO>(); }},
+        {QStringLiteral("info"), [&] { return unnamedIn<info>(&main); }},
+        {QStringLiteral("Form2"), [&] { return unnamedIn<Form2>(main); }},
+        {QStringLiteral("Form3"), [] { return unnamedIn<Form3>(nullptr); }},
+        {QStringLiteral("formAnpassen"), [&] { return unnamedIn<formAnpassen>(&main); }},
         {QStringLiteral("frmFullSize"),
          [&] {
              frmFullSize& viewer = frmFullSize::load(&main);
              viewer.setPicture(main.Startlogo->picture());
              return unnamedControls(viewer);
          }},
-        {QStringLiteral("frmHinter"),
-         [&] {
-             frmHinter chooser(main);
-             return unnamedControls(chooser);
-         }},
-        {QStringLiteral("HelpWindow topic"),
-         [] {
-             const auto help = HelpFile::load(QStringLiteral(VLM_BINARY_DIR "/vlmhelp.hlp"));
-             if (!help)
-                 return QStringList{QStringLiteral("no help file in the build folder")};
-             HelpWindow& viewer = HelpWindow::open(QStringLiteral("vlmhelp.hlp"), *help);
-             viewer.showTopic(help->topicForContext(1)->id);
-             return unnamedControls(viewer);
-         }},
-        {QStringLiteral("HelpWindow index"),
-         [] {
-             const auto help = HelpFile::load(QStringLiteral(VLM_BINARY_DIR "/vlmhelp.hlp"));
-             if (!help)
-                 return QStringList{QStringLiteral("no help file in the build folder")};
-             HelpWindow& viewer = HelpWindow::open(QStringLiteral("vlmhelp.hlp"), *help);
-             viewer.showIndex();
-             return unnamedControls(viewer);
-         }},
+        {QStringLiteral("frmHinter"), [&] { return unnamedIn<frmHinter>(main); }},
+        {QStringLiteral("HelpWindow topic"), [&] { return helpWindow(false); }},
+        {QStringLiteral("HelpWindow index"), [&] { return helpWindow(true); }},
     };
     const QStringList unnamed = windows.at(window)();
     QVERIFY2(unnamed.isEmpty(),
