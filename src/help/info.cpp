@@ -47,6 +47,7 @@ info::info(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(Icons::pixmap(Icon::About));
+    Image1->setAccessibleName(QStringLiteral("Program icon"));
     // The icon at its own 32 x 32 pixels, at the control's place.
     Image1->setGeometry(QRect(Twips::point(120, 240), QSize(32, 32)));
 

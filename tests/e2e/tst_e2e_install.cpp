@@ -80,41 +80,10 @@ void TestE2eInstall::saveStartupScreenAndTurnHintOff() {
     const std::optional<QPoint> mainClient = session.waitForMainWindow();
     QVERIFY2(mainClient, qPrintable(session.failure()));
     const QPoint client = *mainClient;
-    const QRect tree = TV1.on(client);
+    const std::optional<QRect> firstRow = session.expandStandardScreens(client);
+    QVERIFY2(firstRow, qPrintable(session.failure()));
+    const auto row = [&](int index) { return firstRow->translated(0, index * firstRow->height()); };
     QImage screen;
-    if (!session.waitUntil(QStringLiteral("the library to be drawn"), StepTimeoutMs, [&] {
-            screen = session.display().grab();
-            return countPixels(screen, tree, isText) > 20;
-        }))
-        QFAIL(qPrintable(session.failure()));
-
-    // A double click on the first row ("Standard screens") expands it and selects it;
-    // the selection bar then shows how tall a row is.
-    QVERIFY(session.click(tree.topLeft() + QPoint(tree.width() / 2, 8), 2));
-    QRect firstRow;
-    if (!session.waitUntil(QStringLiteral("the first library row to be selected"), StepTimeoutMs, [&] {
-            screen = session.display().grab();
-            int top = -1;
-            int bottom = -1;
-            for (int y = tree.top(); y <= tree.bottom(); ++y) {
-                if (countPixels(screen, QRect(tree.left(), y, tree.width(), 1), isSelection) > 0) {
-                    top = top < 0 ? y : top;
-                    bottom = y;
-                }
-            }
-            firstRow = QRect(tree.left(), top, tree.width(), bottom - top + 1);
-            return top >= 0;
-        }))
-        QFAIL(qPrintable(session.failure()));
-    const int rowHeight = firstRow.height();
-    QVERIFY2(rowHeight >= 12 && rowHeight <= 48, qPrintable(QStringLiteral("row height %1").arg(rowHeight)));
-    const auto row = [&](int index) { return firstRow.translated(0, index * rowHeight); };
-    // Expanded: the third row (VanuWait.bmp) has text right of the root's branch lines.
-    if (!session.waitUntil(QStringLiteral("\"Standard screens\" to expand"), StepTimeoutMs, [&] {
-            screen = session.display().grab();
-            return countPixels(screen, row(2).adjusted(30, 0, -4, 0), isText) > 10;
-        }))
-        QFAIL(qPrintable(session.failure()));
 
     // The second row is VanuBoot.bmp: the preview, empty so far, shows it.
     const QRect preview = CurrentPicture.on(client).adjusted(2, 2, -2, -2);
