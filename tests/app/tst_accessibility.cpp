@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "app/LOGO.h"
 #include "background/frmHinter.h"
+#include "find/frmSuchen.h"
 #include "help/HelpFile.h"
 #include "help/HelpWindow.h"
 #include "help/info.h"
@@ -142,7 +143,7 @@ void TestAccessibility::cleanup() {
 void TestAccessibility::everyControlHasAName_data() {
     QTest::addColumn<QString>("window");
     for (const char* window : {"frmMain", "LOGO", "info", "Form2", "Form3", "formAnpassen", "frmFullSize",
-                               "frmHinter", "HelpWindow topic", "HelpWindow index"})
+                               "frmHinter", "frmSuchen", "HelpWindow topic", "HelpWindow index"})
         QTest::newRow(window) << QString::fromLatin1(window);
 }
 
@@ -178,6 +179,11 @@ void TestAccessibility::everyControlHasAName() {
              return unnamedControls(viewer);
          }},
         {QStringLiteral("frmHinter"), [&] { return unnamedIn<frmHinter>(main); }},
+        {QStringLiteral("frmSuchen"),
+         [&] {
+             const std::unique_ptr<frmSuchen> finder(&frmSuchen::open(main));
+             return unnamedControls(*finder);
+         }},
         {QStringLiteral("HelpWindow topic"), [&] { return helpWindow(false); }},
         {QStringLiteral("HelpWindow index"), [&] { return helpWindow(true); }},
     };
