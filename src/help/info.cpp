@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/StartAfterFirstPaint.h"
 #include "platform/Twips.h"
+#include "platform/WindowCentring.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -76,20 +77,12 @@ info::info(QWidget* parent)
     new StartAfterFirstPaint(this, m_slide);
 }
 
+// By the outer size: placed again once a window manager has framed the box.
 void info::centreOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QSize area = screen->geometry().size();
-    const QSize outer = frameGeometry().size();
-    move(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
-}
-
-// Once more when shown, now that the window has its frame: the centring is by the
-// outer size.
-void info::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    centreOnScreen();
+    WindowCentring::centre(this, QRect(QPoint(0, 0), screen->geometry().size()));
 }
 
 void info::WaitForEventsToFinish(qint16 NBRTIMES) {
