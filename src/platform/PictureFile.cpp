@@ -10,9 +10,6 @@
 
 namespace {
 
-// No picture this program handles comes near this; a larger file is refused unread.
-constexpr qint64 kMaxFileSize = qint64(256) * 1024 * 1024;
-
 PictureLoad failed(PictureError error) {
     return {Picture(), error};
 }
@@ -50,15 +47,15 @@ PictureLoad load(const QString& hostPath) {
         return failed(PictureError::NotFound);
     if (!info.isFile())
         return failed(PictureError::Unreadable);
-    if (info.size() > kMaxFileSize)
+    if (info.size() > PictureFile::MaxFileSize)
         return failed(PictureError::NotAPicture);
     QFile file(hostPath);
     if (!file.open(QIODevice::ReadOnly))
         return failed(PictureError::Unreadable);
-    const QByteArray data = file.read(kMaxFileSize + 1);
+    const QByteArray data = file.read(PictureFile::MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         return failed(PictureError::Unreadable);
-    if (data.size() > kMaxFileSize)
+    if (data.size() > PictureFile::MaxFileSize)
         return failed(PictureError::NotAPicture);
     return decode(data);
 }
