@@ -202,6 +202,24 @@ QString attributeLetters(const QString& imagePath, const QString& path) {
     return QString::fromUtf8(shown).trimmed();
 }
 
+QString fill(const QString& imagePath, qint64 leaveFree) {
+    QByteArray listing;
+    if (QString failed = run("mdir", {"-i", mtoolsImage(imagePath), "::/"}, &listing); !failed.isEmpty())
+        return failed;
+    // "                         31 123 456 bytes free"
+    const QByteArray freeLine = listing.mid(listing.lastIndexOf('\n', listing.indexOf("bytes free")) + 1);
+    const qint64 freeBytes =
+        QString::fromLatin1(freeLine.left(freeLine.indexOf("bytes"))).remove(u' ').toLongLong();
+    if (freeBytes <= leaveFree)
+        return {};
+    QTemporaryDir folder;
+    QFile filler(folder.filePath(QStringLiteral("FILLER.BIN")));
+    if (!filler.open(QIODevice::WriteOnly) || !filler.resize(freeBytes - leaveFree))
+        return QStringLiteral("cannot make the filler");
+    filler.close();
+    return run("mcopy", {"-i", mtoolsImage(imagePath), filler.fileName(), "::/FILLER.BIN"});
+}
+
 QString check(const QString& imagePath) {
     const auto offset = volumeOffset(imagePath);
     if (!offset)

@@ -37,6 +37,8 @@ QString mtoolsImage(const QString& imagePath);
 QMap<QString, QByteArray> snapshot(const QString& imagePath);
 // The attribute letters mattrib shows for an entry ("ASHR", "D", "").
 QString attributeLetters(const QString& imagePath, const QString& path);
+// Fills the volume with a file FILLER.BIN until at most leaveFree bytes are free.
+QString fill(const QString& imagePath, qint64 leaveFree);
 // fsck.fat -n on the image's volume: empty when it is clean, else its report.
 QString check(const QString& imagePath);
 
