@@ -3,11 +3,14 @@
 # "--test", also those the tests need. Only missing packages are installed.
 set -euo pipefail
 
-packages=(build-essential cmake qt6-base-dev libfontconfig-dev fonts-wine fonts-liberation)
+# mtools reaches drives that are FAT disk images.
+packages=(build-essential cmake qt6-base-dev libfontconfig-dev fonts-wine fonts-liberation mtools)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils libxcb1-dev)
   # A FAT image (made by mkfs.vfat, mounted through FUSE) for the file replacement tests.
   packages+=(dosfstools fusefat)
+  # Disk images with a partition table (sfdisk) for the image drive tests.
+  packages+=(fdisk)
 fi
 
 missing=()

@@ -5,13 +5,13 @@
 #include <QString>
 
 // The right to change a disk image, held for one change. The image is opened for
-// writing and locked the ways emulators lock their disks (flock, as Bochs and
-// mtools' own drives do, and a lock on the whole file such as the range locks QEMU
+// writing and locked both ways programs lock files (flock, and an open file
+// description lock over the whole file, which conflicts with the range locks QEMU
 // holds on every image it runs), so that no emulator starts on it meanwhile.
 //
 // Taking it fails, with the reason, where the image is read-only, where another
-// program holds either lock, or where another program has the image open for
-// writing (86Box and PCem take no lock: their open file is seen in /proc).
+// program holds a lock on it, or where another program has it open for writing, as
+// an emulator that runs it does whether or not it locks (seen in /proc).
 class ImageClaim {
 public:
     static ImageClaim take(const QString& imagePath);
