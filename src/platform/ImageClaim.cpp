@@ -96,8 +96,12 @@ bool lockWholeFile(int fd) {
     return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-FileResult refused(const QString& why) {
-    return FileResult::failure(why);
+// Why the image cannot be opened for writing.
+QString cannotOpen(int error) {
+    const QString reason = FileResult::fromErrno(error).reason();
+    if (error == EROFS || error == EACCES || error == EPERM)
+        return QStringLiteral("is read-only (") + reason + u')';
+    return QStringLiteral("cannot be opened: ") + reason;
 }
 
 FileResult checkAndLock(int fd) {
@@ -106,18 +110,21 @@ FileResult checkAndLock(int fd) {
         return FileResult::fromErrno(errno);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
-            return refused(QStringLiteral("is locked by ") + lockHolder(fd, image) + ShutDownFirst);
+            return FileResult::failure(QStringLiteral("is locked by ") + lockHolder(fd, image) +
+                                       ShutDownFirst);
         if (errno != ENOLCK && errno != EOPNOTSUPP)
             return FileResult::fromErrno(errno);
     }
     if (!lockWholeFile(fd)) {
         if (errno == EAGAIN || errno == EACCES)
-            return refused(QStringLiteral("is locked by ") + lockHolder(fd, image) + ShutDownFirst);
+            return FileResult::failure(QStringLiteral("is locked by ") + lockHolder(fd, image) +
+                                       ShutDownFirst);
         if (errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL)
             return FileResult::fromErrno(errno);
     }
     if (const auto writer = otherWriter(image))
-        return refused(QStringLiteral("is open for writing in ") + writer->described() + ShutDownFirst);
+        return FileResult::failure(QStringLiteral("is open for writing in ") + writer->described() +
+                                   ShutDownFirst);
     return FileResult::success();
 }
 
@@ -126,19 +133,12 @@ FileResult checkAndLock(int fd) {
 ImageClaim ImageClaim::take(const QString& imagePath) {
     const QByteArray path = QFile::encodeName(imagePath);
     struct stat entry {};
-    if (stat(path.constData(), &entry) != 0)
-        return ImageClaim(-1, FileResult::fromErrno(errno));
     // As for files on a folder drive: a file without any write bit is read-only, also for root.
-    if (!(entry.st_mode & AnyWriteBit))
-        return ImageClaim(-1, refused(QStringLiteral("is read-only")));
+    if (stat(path.constData(), &entry) == 0 && !(entry.st_mode & AnyWriteBit))
+        return ImageClaim(-1, FileResult::failure(QStringLiteral("is read-only")));
     const int fd = open(path.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        return ImageClaim(
-            -1, error == EROFS || error == EACCES || error == EPERM
-                    ? refused(QStringLiteral("is read-only (") + FileResult::fromErrno(error).reason() + u')')
-                    : FileResult::fromErrno(error));
-    }
+    if (fd < 0)
+        return ImageClaim(-1, FileResult::failure(cannotOpen(errno)));
     FileResult checked = checkAndLock(fd);
     if (!checked) {
         close(fd);

@@ -42,9 +42,6 @@ public:
 private:
     ImageDrive(QChar letter, const QString& image) : m_letter(letter), m_image(image) {}
 
-    // "Drive C: (disk image /vm/win95.img) " followed by what is wrong with it.
-    FileResult problem(const QString& what) const;
-
     QChar m_letter;
     QString m_image;
 };
