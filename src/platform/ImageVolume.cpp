@@ -7,31 +7,22 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
+// mattrib's letter for each attribute.
+constexpr std::pair<char, quint32> AttributeLetters[] = {{'R', FileAttributes::ReadOnly},
+                                                         {'H', FileAttributes::Hidden},
+                                                         {'S', FileAttributes::System},
+                                                         {'D', FileAttributes::Directory},
+                                                         {'A', FileAttributes::Archive}};
+
 quint32 attributesOf(const QByteArray& letters) {
     quint32 attributes = 0;
-    for (const char letter : letters) {
-        switch (letter) {
-        case 'R':
-            attributes |= FileAttributes::ReadOnly;
-            break;
-        case 'H':
-            attributes |= FileAttributes::Hidden;
-            break;
-        case 'S':
-            attributes |= FileAttributes::System;
-            break;
-        case 'D':
-            attributes |= FileAttributes::Directory;
-            break;
-        case 'A':
-            attributes |= FileAttributes::Archive;
-            break;
-        default:
-            break;
-        }
+    for (const auto& [letter, attribute] : AttributeLetters) {
+        if (letters.contains(letter))
+            attributes |= attribute;
     }
     return attributes;
 }
