@@ -6,6 +6,7 @@
 #include "Fixtures.h"
 #include "TestDrive.h"
 #include "TestEnvironment.h"
+#include "install/ScreenFileService.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveMap.h"
 #include "platform/FileExists.h"
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void replaceKeepsNameAndAttributes();
     void namesAreNotPatterns();
     void copiesBetweenDrives();
+    void screensBackedUpInstalledAndRestored();
     void driveList();
 };
 
@@ -338,6 +340,34 @@ void TestImageDrive::copiesBetweenDrives() {
     QCOMPARE(TestEnvironment::readFile(driveD + QStringLiteral("/AltesLogo.sys")), Fixtures::screenBmp(1));
     QCOMPARE(DosFileSystem::readFile(QStringLiteral("C:\\LOGO.SYS"), 1000).result.reason(),
              QStringLiteral("File too large"));
+    QCOMPARE(DiskImages::check(drive.image()), QString());
+}
+
+// The six screen files on an image drive, with the Windows folder that MSDOS.SYS on
+// the image names: backed up, replaced, and put back.
+void TestImageDrive::screensBackedUpInstalledAndRestored() {
+    TestEnvironment env;
+    makeWindows95(env);
+    VLM_PREPARE_DRIVE(drive, env, DriveKind::PartitionedFat16);
+    QCOMPARE(windowsAttributes(drive.image()), QString());
+    const auto original = drive.snapshot();
+
+    const ScreenFileService::SlotPictures installed = {Picture(Fixtures::screenImage(50)),
+                                                       Picture(Fixtures::screenImage(51)),
+                                                       Picture(Fixtures::screenImage(52))};
+    for (const Screen screen : ScreenFileService::Screens)
+        QVERIFY(ScreenFileService::install(screen, installed[std::size_t(screen)]));
+    auto files = drive.snapshot();
+    QCOMPARE(files.value(QStringLiteral("WIN95/AltesLogow.sys")), Fixtures::screenBmp(2));
+    QVERIFY(files.value(QStringLiteral("WIN95/LOGOW.SYS")) != Fixtures::screenBmp(2));
+
+    const RestoreOutcome restored = ScreenFileService::restore(installed, {});
+    QVERIFY(restored.fromBackups);
+    QVERIFY(restored.failures.isEmpty());
+    files = drive.snapshot();
+    for (const char* live : {"LOGO.SYS", "WIN95/LOGOW.SYS", "WIN95/LOGOS.SYS"})
+        QCOMPARE(files.value(live), original.value(live));
+    QCOMPARE(files.size(), original.size() + 3);
     QCOMPARE(DiskImages::check(drive.image()), QString());
 }
 
