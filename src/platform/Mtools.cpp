@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -123,9 +124,16 @@ Mtools::Result Mtools::run(const QString& command, const QStringList& arguments,
     process.setProcessEnvironment(environmentFor(home));
     process.setStandardInputFile(QProcess::nullDevice());
     // The image reaches the command under its descriptor number; only this one
-    // descriptor loses its close-on-exec flag, and only in the child.
+    // descriptor loses its close-on-exec flag, and only in the child. The command
+    // runs in a process group of its own: a signal to the program's group (Ctrl+C
+    // in its terminal) ends the program but lets a started step finish, since FAT
+    // has no journal to undo a step cut off halfway. The step keeps the image's
+    // locks (they belong to the shared descriptor) until it is done.
     const int fd = m_fd;
-    process.setChildProcessModifier([fd] { fcntl(fd, F_SETFD, 0); });
+    process.setChildProcessModifier([fd] {
+        fcntl(fd, F_SETFD, 0);
+        setpgid(0, 0);
+    });
     process.start(command, QStringList{QStringLiteral("-i"), imageArgument(m_fd, m_offset)} + arguments);
     if (!process.waitForStarted(TimeoutMs)) {
         result.outcome = Outcome::NotStarted;

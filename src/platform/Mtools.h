@@ -10,6 +10,7 @@
 // checked and locked, whatever its path; it reads the program's own configuration
 // (the user's ~/.mtoolsrc and MTOOLS_* variables are not consulted), gets its
 // arguments as a list (no shell), no input, and is ended when it takes too long.
+// A signal that ends the program does not cut a command short.
 class Mtools {
 public:
     enum class Outcome {

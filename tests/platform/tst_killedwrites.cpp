@@ -11,13 +11,17 @@
 #include <QTest>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 // A screen write killed (SIGKILL) at a random moment, again and again: the screen
 // file is always whole, the old screen or the new one, and the next write leaves
 // no stray file behind. The writes run in vlm_screenwriter, with O_TMPFILE and
-// without it (the preloaded shim refuses it, as FAT does), and on a FAT disk image,
-// where the kill takes mtools with it, as a crash would.
+// without it (the preloaded shim refuses it, as FAT does), and on a FAT disk image.
+// There the kill goes to the writer's whole process group, as Ctrl+C in a terminal
+// does; an mtools step already started runs to its end in a group of its own, and
+// the image is looked at once it is done.
 namespace {
 
 constexpr int Rounds = 100;
@@ -33,6 +37,14 @@ QStringList rootEntries(const TestDrive& drive) {
     return names;
 }
 
+// Waits until no mtools step of a killed writer holds the image's lock any more.
+bool waitUntilFree(const QString& image) {
+    const int fd = open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
+    const bool free = QTest::qWaitFor([fd] { return flock(fd, LOCK_EX | LOCK_NB) == 0; }, 30'000);
+    close(fd);
+    return free;
+}
+
 class Writer {
 public:
     explicit Writer(bool tmpfile) {
@@ -43,7 +55,7 @@ public:
         // A group of its own, so that a kill can take the writer's children too.
         m_process.setChildProcessModifier([] { setpgid(0, 0); });
     }
-    // Kills the writer and whatever it runs.
+    // Kills the writer's whole process group.
     void killAll() {
         ::kill(-pid_t(m_process.processId()), SIGKILL);
         m_process.waitForFinished(30'000);
@@ -101,6 +113,7 @@ void TestKilledWrites::killedWrites() {
             drive.image().isEmpty() ? MaxKillDelayMicroseconds : MaxKillDelayOnImageMicroseconds));
         QVERIFY2(writer.process().state() == QProcess::Running, writer.process().readAllStandardError());
         writer.killAll();
+        QVERIFY(drive.image().isEmpty() || waitUntilFree(drive.image()));
 
         const QByteArray screen = screenOnDrive();
         QVERIFY2(screen == screens[0] || screen == screens[1],
@@ -120,7 +133,6 @@ void TestKilledWrites::killedWrites() {
     qInfo(
         "%d of %d kills found the new screen in place; %d left a temporary file for the next write to remove",
         killedAfterNewScreen, Rounds, killedWithStray);
-    // mtools killed halfway leaves no damage that fsck.fat finds.
     if (!drive.image().isEmpty())
         QCOMPARE(DiskImages::check(drive.image()), QString());
     // Without O_TMPFILE a kill mostly lands while the named temporary file exists;
