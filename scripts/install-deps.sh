@@ -4,8 +4,9 @@
 # Debian package. Only missing packages are installed.
 set -euo pipefail
 
+# mtools reaches drives that are FAT disk images.
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev libfontconfig-dev
-          libimagequant-dev fonts-wine fonts-liberation)
+          libimagequant-dev fonts-wine fonts-liberation mtools)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils libxcb1-dev openbox)
   # A Wayland compositor with XWayland, and Qt's Wayland platform, for the desktop tests.
@@ -14,6 +15,8 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(dosfstools fusefat)
   # The checks of the installed menu entry and AppStream data.
   packages+=(desktop-file-utils appstream)
+  # Disk images with a partition table (sfdisk) for the image drive tests.
+  packages+=(fdisk)
 fi
 if [[ "${1:-}" == "--package" ]]; then
   # cpack's DEB generator finds the libraries the program links with dpkg-shlibdeps,

@@ -4,6 +4,7 @@
 #include "platform/DosPath.h"
 #include "platform/DriveMap.h"
 #include "platform/FileAttributes.h"
+#include "platform/ImageDrive.h"
 #include "platform/PictureFile.h"
 #include "platform/Wildcard.h"
 #include "platform/WriteTarget.h"
@@ -79,9 +80,20 @@ FileResult unresolvable(const QString& dosPath) {
     return FileResult::failure(unmappedDrive ? FileReason::NoSuchDrive : FileReason::NotAPath);
 }
 
+PictureLoad decoded(const DosFileSystem::Contents& file) {
+    if (file.result)
+        return PictureFile::decode(file.data);
+    if (file.result.reason() == FileReason::NotFound)
+        return {Picture(), PictureError::NotFound};
+    const bool tooLarge = file.result.reason() == FileResult::fromErrno(EFBIG).reason();
+    return {Picture(), tooLarge ? PictureError::NotAPicture : PictureError::Unreadable};
+}
+
 } // namespace
 
 std::optional<QString> DosFileSystem::toHostPath(const QString& dosPath) {
+    if (ImageDrive::forPath(dosPath))
+        return std::nullopt;
     const DosPath path = DosPath::parse(dosPath);
     if (path.kind == DosPath::Kind::Invalid)
         return std::nullopt;
@@ -98,6 +110,8 @@ std::optional<QString> DosFileSystem::toHostPath(const QString& dosPath) {
 }
 
 FileResult DosFileSystem::copyFile(const QString& from, const QString& to) {
+    if (ImageDrive::forPath(from) || ImageDrive::forPath(to))
+        return ImageDrive::copy(from, to);
     const auto source = toHostPath(from);
     if (!source)
         return unresolvable(from);
@@ -112,6 +126,8 @@ FileResult DosFileSystem::copyFile(const QString& from, const QString& to) {
 }
 
 FileResult DosFileSystem::deleteFile(const QString& path) {
+    if (const auto image = ImageDrive::forPath(path))
+        return image->remove(path);
     const WriteTarget target = WriteTarget::resolve(path, WriteTarget::Use::Remove);
     if (!target.result())
         return target.result();
@@ -124,6 +140,8 @@ FileResult DosFileSystem::deleteFile(const QString& path) {
 }
 
 FileResult DosFileSystem::writeFile(const QString& path, const QByteArray& data) {
+    if (const auto image = ImageDrive::forPath(path))
+        return image->write(path, data);
     const WriteTarget target = WriteTarget::resolve(path, WriteTarget::Use::Replace);
     if (!target.result())
         return target.result();
@@ -131,6 +149,8 @@ FileResult DosFileSystem::writeFile(const QString& path, const QByteArray& data)
 }
 
 std::optional<QStringList> DosFileSystem::list(const QString& folder, const QString& pattern, ListKind kind) {
+    if (const auto image = ImageDrive::forPath(folder))
+        return image->list(folder, pattern, kind);
     const auto host = toHostPath(folder);
     if (!host || !isFolder(*host) || !QFileInfo(*host).isReadable())
         return std::nullopt;
@@ -155,11 +175,39 @@ std::optional<QStringList> DosFileSystem::listPattern(const QString& pathPattern
 }
 
 std::optional<quint32> DosFileSystem::attributes(const QString& path) {
+    if (const auto image = ImageDrive::forPath(path))
+        return image->attributes(path);
     const auto host = toHostPath(path);
     return host ? FileAttributes::read(*host) : std::nullopt;
 }
 
+DosFileSystem::Contents DosFileSystem::readFile(const QString& path, qint64 maxBytes) {
+    if (const auto image = ImageDrive::forPath(path))
+        return image->read(path, maxBytes);
+    const auto host = toHostPath(path);
+    if (!host)
+        return {unresolvable(path), {}};
+    const QFileInfo info(*host);
+    if (!info.exists())
+        return {FileResult::failure(FileReason::NotFound), {}};
+    if (!info.isFile())
+        return {FileResult::failure(info.isDir() ? FileReason::IsFolder : FileReason::NotRegularFile), {}};
+    if (info.size() > maxBytes)
+        return {FileResult::fromErrno(EFBIG), {}};
+    QFile file(*host);
+    if (!file.open(QIODevice::ReadOnly))
+        return {FileResult::failure(file.errorString()), {}};
+    const QByteArray data = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {FileResult::failure(file.errorString()), {}};
+    if (data.size() > maxBytes)
+        return {FileResult::fromErrno(EFBIG), {}};
+    return {FileResult::success(), data};
+}
+
 PictureLoad DosFileSystem::loadPicture(const QString& path) {
+    if (const auto image = ImageDrive::forPath(path))
+        return decoded(image->read(path, PictureFile::MaxFileSize));
     const auto host = toHostPath(path);
     if (!host || !QFileInfo::exists(*host))
         return {Picture(), PictureError::NotFound};

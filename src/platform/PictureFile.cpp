@@ -10,9 +10,6 @@
 
 namespace {
 
-// No picture this program handles comes near this; a larger file is refused unread.
-constexpr qint64 kMaxFileSize = qint64(256) * 1024 * 1024;
-
 PictureLoad failed(PictureError error) {
     return {Picture(), error};
 }
@@ -55,7 +52,7 @@ PictureLoad load(const QString& hostPath) {
         return failed(PictureError::Unreadable);
     // The whole file in one read, into a buffer of its size.
     const qint64 size = file.size();
-    if (size > kMaxFileSize)
+    if (size > MaxFileSize)
         return failed(PictureError::NotAPicture);
     QByteArray data(size, Qt::Uninitialized);
     const qint64 read = file.read(data.data(), size);

@@ -9,6 +9,9 @@
 // own reader and writer; every other format Qt can read is recognised by content.
 namespace PictureFile {
 
+// No picture this program handles comes near this; a larger file is refused unread.
+constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
+
 PictureLoad load(const QString& hostPath);
 PictureLoad decode(const QByteArray& data);
 // An uncompressed Windows bitmap of the picture's own depth; empty for the empty picture.

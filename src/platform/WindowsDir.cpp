@@ -2,7 +2,6 @@
 
 #include "platform/DosFileSystem.h"
 
-#include <QFile>
 #include <optional>
 
 namespace {
@@ -12,11 +11,8 @@ const QString DefaultWindowsDir = QStringLiteral("C:\\WINDOWS");
 constexpr qint64 MaxMsdosSysSize = 64 * 1024;
 
 QString readMsdosSys() {
-    const auto host = DosFileSystem::toHostPath(QStringLiteral("C:\\MSDOS.SYS"));
-    QFile file(host.value_or(QString()));
-    if (!host || !file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.read(MaxMsdosSysSize));
+    const auto msdosSys = DosFileSystem::readFile(QStringLiteral("C:\\MSDOS.SYS"), MaxMsdosSysSize);
+    return msdosSys.result ? QString::fromLatin1(msdosSys.data) : QString();
 }
 
 bool sameName(const QString& a, const QString& b) {
