@@ -148,16 +148,23 @@ bool ImageDrive::isImage(const QString& hostRoot) {
 
 std::optional<QStringList> ImageDrive::list(const QString& folder, const QString& pattern,
                                             DosFileSystem::ListKind kind) const {
-    const ImageVolume volume(m_letter, m_image, Use::Read, DosPath::parse(folder).components);
-    if (!volume.result())
+    const auto listed = entries(folder);
+    if (!listed)
         return std::nullopt;
     QStringList names;
-    for (const Entry& entry : volume.entries()) {
+    for (const Entry& entry : *listed) {
         const bool wanted = kind == DosFileSystem::ListKind::FilesAndFolders || !entry.isFolder();
         if (wanted && Wildcard::matches(pattern, entry.name))
             names.append(entry.name);
     }
     return names;
+}
+
+std::optional<QList<Entry>> ImageDrive::entries(const QString& folder) const {
+    const ImageVolume volume(m_letter, m_image, Use::Read, DosPath::parse(folder).components);
+    if (!volume.result())
+        return std::nullopt;
+    return volume.entries();
 }
 
 std::optional<quint32> ImageDrive::attributes(const QString& path) const {

@@ -2,6 +2,7 @@
 
 #include "platform/DosFileSystem.h"
 #include "platform/FileResult.h"
+#include "platform/ImageVolume.h"
 
 #include <QString>
 #include <optional>
@@ -28,6 +29,9 @@ public:
 
     std::optional<QStringList> list(const QString& folder, const QString& pattern,
                                     DosFileSystem::ListKind kind) const;
+    // A folder's entries with their DOS attributes, in directory order; nothing when
+    // the folder cannot be listed.
+    std::optional<QList<ImageVolume::Entry>> entries(const QString& folder) const;
     std::optional<quint32> attributes(const QString& path) const;
     DosFileSystem::Contents read(const QString& path, qint64 maxBytes) const;
     FileResult write(const QString& path, const QByteArray& data) const;

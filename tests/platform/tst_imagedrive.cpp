@@ -6,6 +6,7 @@
 #include "Fixtures.h"
 #include "TestDrive.h"
 #include "TestEnvironment.h"
+#include "find/DriveSearch.h"
 #include "install/ScreenFileService.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveMap.h"
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void copiesBetweenDrives();
     void screensBackedUpInstalledAndRestored();
     void driveList();
+    void searchWalksTheVolume();
 };
 
 void TestImageDrive::initTestCase() {
@@ -390,6 +392,40 @@ void TestImageDrive::driveList() {
     QCOMPARE(DosFileSystem::toHostPath(QStringLiteral("C:\\LOGO.SYS")), std::nullopt);
     QString imageOnZ = drive.image();
     QCOMPARE(DriveMap::toDosPath(drive.image()), QStringLiteral("Z:") + imageOnZ.replace(u'/', u'\\'));
+}
+
+// The find window's walk over an image drive: the volume's own attributes decide,
+// so a hidden and system folder and a read-only folder are not entered; hidden and
+// system files are listed; a folder's files come before its subfolders'.
+void TestImageDrive::searchWalksTheVolume() {
+    TestEnvironment env;
+    makeWindows95(env);
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("RECYCLED/HIDDEN.SYS")), "x");
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("PROGRAMS/READONLY.SYS")), "x");
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WIN95/SYSTEM/DEEP.SYS")), "x");
+    VLM_PREPARE_DRIVE(drive, env, DriveKind::PartitionedFat16);
+    QCOMPARE(windowsAttributes(drive.image()), QString());
+
+    DriveSearch search(QStringLiteral("*.sys"));
+    QStringList folders;
+    QStringList found;
+    search.folderEntered = [&](const QString& folder) { folders << folder; };
+    search.fileFound = [&](const QString& path) { found << path; };
+    QCOMPARE(search.run(QStringLiteral("C:\\")), 5);
+
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    // Pre-order: WIN95's subfolder right after it; RECYCLED and PROGRAMS never.
+    QCOMPARE(folders.value(0), QStringLiteral("C:\\"));
+    QCOMPARE(folders.indexOf(QStringLiteral("C:\\WIN95\\SYSTEM\\")),
+             folders.indexOf(QStringLiteral("C:\\WIN95\\")) + 1);
+    QCOMPARE(sorted(folders), QStringList({"C:\\", "C:\\WIN95\\", "C:\\WIN95\\SYSTEM\\", "C:\\WINDOWS\\"}));
+    QCOMPARE(found.size(), 5);
+    QCOMPARE(sorted(found.mid(0, 2)), QStringList({"C:\\LOGO.SYS", "C:\\MSDOS.SYS"}));
+    QCOMPARE(sorted(found.mid(2, 2)), QStringList({"C:\\WIN95\\LOGOS.SYS", "C:\\WIN95\\LOGOW.SYS"}));
+    QCOMPARE(found.at(4), QStringLiteral("C:\\WIN95\\SYSTEM\\DEEP.SYS"));
 }
 
 QTEST_GUILESS_MAIN(TestImageDrive)
