@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the program needs to build and run; with
-# "--test", also those the tests need. Only missing packages are installed.
+# "--test", also those the tests need; with "--package", those that build its
+# Debian package. Only missing packages are installed.
 set -euo pipefail
 
+# mtools reaches drives that are FAT disk images.
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev libfontconfig-dev
-          libimagequant-dev fonts-wine fonts-liberation)
+          libimagequant-dev fonts-wine fonts-liberation mtools)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils libxcb1-dev openbox)
   # A Wayland compositor with XWayland, and Qt's Wayland platform, for the desktop tests.
   packages+=(weston xwayland qt6-wayland)
   # A FAT image (made by mkfs.vfat, mounted through FUSE) for the file replacement tests.
   packages+=(dosfstools fusefat)
+  # The checks of the installed menu entry and AppStream data.
+  packages+=(desktop-file-utils appstream)
+  # Disk images with a partition table (sfdisk) for the image drive tests.
+  packages+=(fdisk)
+fi
+if [[ "${1:-}" == "--package" ]]; then
+  # cpack's DEB generator finds the libraries the program links with dpkg-shlibdeps,
+  # and the programs among the files with file.
+  packages+=(dpkg-dev file)
 fi
 
 # The test command's checks: the formatting (clang-format), the artwork generator

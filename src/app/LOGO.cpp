@@ -32,6 +32,8 @@ QLabel* whiteLabel(QWidget* parent, const QString& name, const QString& text, co
 
 LOGO::LOGO(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("LOGO"));
+    // Shown nowhere on the frameless splash; what the window system and a screen reader call it.
+    setWindowTitle(QStringLiteral("Vanu Logo Manager"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips::size(4572, 3732));
     FixedSizeWindow::apply(this);
@@ -43,6 +45,7 @@ LOGO::LOGO(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWi
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setPixmap(Icons::pixmap(Icon::Program));
+    Image2->setAccessibleName(QStringLiteral("Program icon"));
     Image2->setGeometry(QRect(Twips::point(240, 120), QSize(32, 32)));
 
     Label1 = whiteLabel(this, QStringLiteral("Label1"), QStringLiteral("Vanu Logo Manager"), Fonts::arial(24),

@@ -99,6 +99,8 @@ int run(int argc, char* argv[]) {
     Fonts::prepareInBackground();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vanu Logo Manager"));
+    // Lets the desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VLM_APP_ID));
     applyLook();
     // The program ends only through the main window's unload.
     QApplication::setQuitOnLastWindowClosed(false);

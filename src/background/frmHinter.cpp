@@ -47,6 +47,8 @@ frmHinter::frmHinter(frmMain& main)
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(Twips::rect(120, 1440, 3012, 288));
+    // The question above the list is what a screen reader reads as the list's label.
+    Label1->setBuddy(Combo1);
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -2,6 +2,7 @@
 
 #include "platform/DriveFolder.h"
 #include "platform/FileAttributes.h"
+#include "platform/ImageFolder.h"
 #include "platform/WildcardPattern.h"
 
 #include <QList>
@@ -10,14 +11,14 @@
 namespace {
 
 // A folder being searched: the subfolders it still has to hand on.
-struct Level {
-    DriveFolder folder;
+template <typename Folder> struct Level {
+    Folder folder;
     QString path; // ends in "\"
-    QList<DriveFolder::Entry> subfolders;
+    QList<typename Folder::Entry> subfolders;
     qsizetype next = 0;
 };
 
-bool isSearched(const DriveFolder& folder) {
+template <typename Folder> bool isSearched(const Folder& folder) {
     return folder.attributes() == FileAttributes::Directory && !folder.isPseudoFileSystem();
 }
 
@@ -25,17 +26,26 @@ bool isSearched(const DriveFolder& folder) {
 
 DriveSearch::DriveSearch(const QString& pattern) : m_pattern(pattern) {}
 
+// A drive is a host folder or a disk image; the walk is the same over both.
 qint64 DriveSearch::run(const QString& startFolder) {
+    if (auto image = ImageFolder::open(startFolder))
+        return walk(std::move(*image), startFolder);
+    if (auto folder = DriveFolder::open(startFolder))
+        return walk(std::move(*folder), startFolder);
+    return 0;
+}
+
+template <typename Folder> qint64 DriveSearch::walk(Folder root, const QString& startFolder) {
     const WildcardPattern pattern(m_pattern);
     qint64 found = 0;
-    std::vector<Level> levels;
+    std::vector<Level<Folder>> levels;
 
     // One folder: its matching files, then its subfolders are put on the stack.
-    const auto search = [&](DriveFolder folder, const QString& path) {
+    const auto search = [&](Folder folder, const QString& path) {
         if (folderEntered)
             folderEntered(path);
-        Level level{std::move(folder), path, {}, 0};
-        for (DriveFolder::Entry& entry : level.folder.readEntries().value_or(QList<DriveFolder::Entry>())) {
+        Level<Folder> level{std::move(folder), path, {}, 0};
+        for (auto& entry : level.folder.readEntries().value_or(QList<typename Folder::Entry>())) {
             if (entry.isFolder) {
                 level.subfolders.append(std::move(entry));
             } else if (pattern.matches(entry.name)) {
@@ -48,16 +58,15 @@ qint64 DriveSearch::run(const QString& startFolder) {
         return !folderDone || folderDone();
     };
 
-    auto root = DriveFolder::open(startFolder);
-    if (!root || root->isPseudoFileSystem() || !search(std::move(*root), startFolder))
+    if (root.isPseudoFileSystem() || !search(std::move(root), startFolder))
         return found;
     while (!levels.empty()) {
-        Level& level = levels.back();
+        Level<Folder>& level = levels.back();
         if (level.next == level.subfolders.size()) {
             levels.pop_back();
             continue;
         }
-        const DriveFolder::Entry& entry = level.subfolders.at(level.next++);
+        const auto& entry = level.subfolders.at(level.next++);
         auto subfolder = level.folder.openSubfolder(entry);
         if (!subfolder || !isSearched(*subfolder))
             continue;

@@ -10,8 +10,8 @@
 // read-only, hidden, system and archive folders and the kernel's pseudo file
 // systems are not entered. A folder or file that cannot be read is skipped.
 //
-// The walk keeps a stack of the folders it is in, each with the subfolders still to
-// search, so its time is linear in the number of entries.
+// The drive may be a host folder or a disk image. The walk keeps a stack of the folders it is in, each with
+// the subfolders still to search, so its time is linear in the number of entries.
 class DriveSearch {
 public:
     // The pattern is matched against file names with Windows wildcards.
@@ -29,5 +29,7 @@ public:
     qint64 run(const QString& startFolder);
 
 private:
+    template <typename Folder> qint64 walk(Folder root, const QString& startFolder);
+
     QString m_pattern;
 };

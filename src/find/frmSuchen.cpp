@@ -80,11 +80,13 @@ frmSuchen::frmSuchen(frmMain& main)
     Eingabe->setCompleter(nullptr);
     Eingabe->addItems({QStringLiteral("*.*"), QStringLiteral("*.BMP"), QStringLiteral("*.SYS")});
     Eingabe->setEditText(SearchPattern);
+    Eingabe->setAccessibleName(QStringLiteral("Look for"));
 
     addLabel(2, QStringLiteral("Drive:"), 2520, 120, 972, 192);
     Laufwerk = new QComboBox(this);
     Laufwerk->setObjectName(QStringLiteral("Laufwerk"));
     Laufwerk->setGeometry(Twips::rect(2400, 480, 3732, 288));
+    Laufwerk->setAccessibleName(QStringLiteral("Drive"));
     fillDrives();
 
     ListeLines = new FoundFilesModel(this);
@@ -92,6 +94,7 @@ frmSuchen::frmSuchen(frmMain& main)
     Liste->setObjectName(QStringLiteral("Liste"));
     Liste->setGeometry(Twips::rect(120, 960, 6012, 2736));
     Liste->setModel(ListeLines);
+    Liste->setAccessibleName(QStringLiteral("Files found"));
     Liste->setUniformItemSizes(true);
     // A long path keeps its drive and its file name in view.
     Liste->setTextElideMode(Qt::ElideMiddle);
@@ -102,6 +105,7 @@ frmSuchen::frmSuchen(frmMain& main)
     connect(Liste, &QListView::doubleClicked, this, &frmSuchen::Liste_DblClick);
 
     addLabel(0, QString(), 120, 3960, 0, 192);
+    setStatus(QString());
     Command1 = addButton(QStringLiteral("Command1"), QStringLiteral("Start"), 120, 4320, 1092, 372);
     Command2 = addButton(QStringLiteral("Command2"), QStringLiteral("Stop"), 1320, 4320, 1092, 372);
     Command3 = addButton(QStringLiteral("Command3"), QStringLiteral("Exit"), 2520, 4320, 1092, 372);
@@ -203,9 +207,12 @@ void frmSuchen::showNewLines() {
     m_newLines.clear();
 }
 
+// The status line is named by the text it shows, so that a screen reader follows the
+// search; renaming it tells assistive technology of each change.
 void frmSuchen::setStatus(const QString& text) {
     Anzeige[0]->setText(text);
     Anzeige[0]->adjustSize();
+    Anzeige[0]->setAccessibleName(text.isEmpty() ? QStringLiteral("Search status") : text);
 }
 
 void frmSuchen::Command2_Click() {

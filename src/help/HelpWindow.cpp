@@ -59,6 +59,7 @@ HelpWindow::HelpWindow(const QString& name, const HelpFile& file)
 
     TopicView = new QTextBrowser(this);
     TopicView->setObjectName(QStringLiteral("TopicView"));
+    TopicView->setAccessibleName(QStringLiteral("Help topic"));
     TopicView->setOpenLinks(false);
     TopicView->setSearchPaths({file.folder()});
     TopicView->document()->setDefaultFont(Fonts::arial(10));
@@ -95,6 +96,7 @@ QWidget* HelpWindow::buildIndexPage() {
         new QLabel(QStringLiteral("&2  Click the index entry you want, and then click Display."), page);
     KeywordList = new QListWidget(page);
     KeywordList->setObjectName(QStringLiteral("KeywordList"));
+    KeywordList->setAccessibleName(QStringLiteral("Index entries"));
     pickLabel->setBuddy(KeywordList);
     for (const HelpIndexEntry& entry : m_file.index())
         KeywordList->addItem(entry.text);

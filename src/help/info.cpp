@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/StartAfterFirstPaint.h"
 #include "platform/Twips.h"
+#include "platform/WindowCentring.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -47,6 +48,7 @@ info::info(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(Icons::pixmap(Icon::About));
+    Image1->setAccessibleName(QStringLiteral("Program icon"));
     // The icon at its own 32 x 32 pixels, at the control's place.
     Image1->setGeometry(QRect(Twips::point(120, 240), QSize(32, 32)));
 
@@ -75,20 +77,12 @@ info::info(QWidget* parent)
     new StartAfterFirstPaint(this, m_slide);
 }
 
+// By the outer size: placed again once a window manager has framed the box.
 void info::centreOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QSize area = screen->geometry().size();
-    const QSize outer = frameGeometry().size();
-    move(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
-}
-
-// Once more when shown, now that the window has its frame: the centring is by the
-// outer size.
-void info::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    centreOnScreen();
+    WindowCentring::centre(this, QRect(QPoint(0, 0), screen->geometry().size()));
 }
 
 void info::WaitForEventsToFinish(qint16 NBRTIMES) {

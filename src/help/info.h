@@ -29,9 +29,6 @@ public:
     QLabel* Label2;
     QPushButton* Command2;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void centreOnScreen();
     void slideIn();

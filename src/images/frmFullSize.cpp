@@ -44,6 +44,7 @@ frmFullSize::frmFullSize(QWidget* parent)
     m_scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1 = new QLabel;
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(QStringLiteral("Picture at full size"));
     m_scroller->setWidget(Image1);
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);

@@ -1,17 +1,41 @@
 #include "main_window/PictureControl.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// A screen reader takes the control for a picture, not for the frame around one.
+QAccessibleInterface* accessibleOf(const QString& className, QObject* object) {
+    if (className == QLatin1String("PictureControl") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+QString describe(const Picture& picture) {
+    if (picture.isEmpty())
+        return QStringLiteral("Empty");
+    return QStringLiteral("Holds a picture of %1 x %2 pixels")
+        .arg(picture.size().width())
+        .arg(picture.size().height());
+}
+
+} // namespace
+
 PictureControl::PictureControl(const QString& name, QWidget* parent) : QFrame(parent), m_tag(name) {
+    static const bool accessibleInstalled = (QAccessible::installFactory(accessibleOf), true);
+    Q_UNUSED(accessibleInstalled);
     setObjectName(name);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
     setMouseTracking(true);
+    setAccessibleDescription(describe(m_picture));
 }
 
 void PictureControl::setPicture(const Picture& picture) {
     m_picture = picture;
+    setAccessibleDescription(describe(m_picture));
     update();
 }
 

@@ -90,6 +90,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildPopups();
     buildToolbar();
+    nameForScreenReaders();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     FixedSizeWindow::apply(this);
 
@@ -307,11 +308,30 @@ void frmMain::buildToolbar() {
         action->setData(button.key);
         action->setToolTip(button.tooltip);
         action->setObjectName(QStringLiteral("Toolbar1_") + button.key);
-        if (auto* toolButton = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(action)))
+        if (auto* toolButton = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(action))) {
             toolButton->setAutoRaise(false);
+            // No caption: a screen reader says what the tooltip says.
+            toolButton->setAccessibleName(button.tooltip);
+        }
     }
     connect(Toolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Toolbar1_ButtonClick(action->data().toString()); });
+}
+
+// What a screen reader says for the controls that show no text of their own. The
+// status bar is named by the text it shows; renaming it tells assistive technology
+// of each change, which the status bar itself does not.
+void frmMain::nameForScreenReaders() {
+    TV1->setAccessibleName(QStringLiteral("Image library"));
+    CurrentPicture->setAccessibleName(QStringLiteral("Preview of the current image"));
+    Startlogo->setAccessibleName(QStringLiteral("Startup screen (LOGO.SYS)"));
+    WaitForShutdown->setAccessibleName(QStringLiteral("Wait screen (LOGOW.SYS)"));
+    Shutdown->setAccessibleName(QStringLiteral("Shutdown screen (LOGOS.SYS)"));
+    const auto nameStatusBar = [this](const QString& text) {
+        StatusBar1->setAccessibleName(text.isEmpty() ? QStringLiteral("Status bar") : text);
+    };
+    nameStatusBar(StatusBar1->currentMessage());
+    connect(StatusBar1, &QStatusBar::messageChanged, this, nameStatusBar);
 }
 
 // ---------------------------------------------------------------- load step

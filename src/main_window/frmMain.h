@@ -120,6 +120,7 @@ private:
     void buildMenus();
     void buildPopups();
     void buildToolbar();
+    void nameForScreenReaders();
     QLabel* addLabel(const QString& name, const QString& caption, int left, int top, int width, int height);
     PictureControl* addPicture(const QString& name, int left, int top, int width, int height);
     QPushButton* addButton(const QString& name, const QString& caption, int left, int top, int width,

@@ -5,6 +5,7 @@
 #include "platform/DriveMap.h"
 #include "platform/FileAttributes.h"
 #include "platform/HostFolder.h"
+#include "platform/ImageDrive.h"
 #include "platform/PictureFile.h"
 #include "platform/RegularFile.h"
 #include "platform/Wildcard.h"
@@ -98,6 +99,15 @@ FileResult unresolvable(const QString& dosPath) {
     return FileResult::failure(unmappedDrive ? FileReason::NoSuchDrive : FileReason::NotAPath);
 }
 
+PictureLoad decoded(const DosFileSystem::Contents& file) {
+    if (file.result)
+        return PictureFile::decode(file.data);
+    if (file.result.reason() == FileReason::NotFound)
+        return {Picture(), PictureError::NotFound};
+    const bool tooLarge = file.result.reason() == FileResult::fromErrno(EFBIG).reason();
+    return {Picture(), tooLarge ? PictureError::NotAPicture : PictureError::Unreadable};
+}
+
 // The host path of a DOS path; searched says whether every folder on the way could
 // be searched for the next name.
 std::optional<QString> resolve(const QString& dosPath, FileResult& searched) {
@@ -123,11 +133,22 @@ std::optional<QString> resolve(const QString& dosPath, FileResult& searched) {
 } // namespace
 
 std::optional<QString> DosFileSystem::toHostPath(const QString& dosPath) {
+    if (ImageDrive::forPath(dosPath))
+        return std::nullopt;
     FileResult searched = FileResult::success();
     return resolve(dosPath, searched);
 }
 
+// A FAT volume matches names without regard to case itself: a listing of the one
+// name tells, and a listing that fails cannot.
 DosFileSystem::Lookup DosFileSystem::lookUp(const QString& path) {
+    if (const auto image = ImageDrive::forPath(path)) {
+        const FolderAndPattern parts = splitPatternPath(path);
+        const auto names = image->list(parts.folder, parts.pattern, ListKind::FilesOnly);
+        if (!names)
+            return {Presence::Unknown, FileResult::failure(FileReason::CannotList)};
+        return {names->isEmpty() ? Presence::Absent : Presence::Present};
+    }
     FileResult searched = FileResult::success();
     const auto host = resolve(path, searched);
     if (!searched)
@@ -139,6 +160,8 @@ DosFileSystem::Lookup DosFileSystem::lookUp(const QString& path) {
 }
 
 FileResult DosFileSystem::copyFile(const QString& from, const QString& to) {
+    if (ImageDrive::forPath(from) || ImageDrive::forPath(to))
+        return ImageDrive::copy(from, to);
     const auto source = toHostPath(from);
     if (!source)
         return unresolvable(from);
@@ -151,6 +174,8 @@ FileResult DosFileSystem::copyFile(const QString& from, const QString& to) {
 }
 
 FileResult DosFileSystem::deleteFile(const QString& path) {
+    if (const auto image = ImageDrive::forPath(path))
+        return image->remove(path);
     const WriteTarget target = WriteTarget::resolve(path, WriteTarget::Use::Remove);
     if (!target.result())
         return target.result();
@@ -163,6 +188,8 @@ FileResult DosFileSystem::deleteFile(const QString& path) {
 }
 
 FileResult DosFileSystem::writeFile(const QString& path, const QByteArray& data) {
+    if (const auto image = ImageDrive::forPath(path))
+        return image->write(path, data);
     const WriteTarget target = WriteTarget::resolve(path, WriteTarget::Use::Replace);
     if (!target.result())
         return target.result();
@@ -170,6 +197,8 @@ FileResult DosFileSystem::writeFile(const QString& path, const QByteArray& data)
 }
 
 std::optional<QStringList> DosFileSystem::list(const QString& folder, const QString& pattern, ListKind kind) {
+    if (const auto image = ImageDrive::forPath(folder))
+        return image->list(folder, pattern, kind);
     const auto host = toHostPath(folder);
     if (!host || !isFolder(*host))
         return std::nullopt;
@@ -194,11 +223,30 @@ std::optional<QStringList> DosFileSystem::listPattern(const QString& pathPattern
 }
 
 std::optional<quint32> DosFileSystem::attributes(const QString& path) {
+    if (const auto image = ImageDrive::forPath(path))
+        return image->attributes(path);
     const auto host = toHostPath(path);
     return host ? FileAttributes::read(*host) : std::nullopt;
 }
 
+DosFileSystem::Contents DosFileSystem::readFile(const QString& path, qint64 maxBytes) {
+    if (const auto image = ImageDrive::forPath(path))
+        return image->read(path, maxBytes);
+    const auto host = toHostPath(path);
+    if (!host)
+        return {unresolvable(path), {}};
+    RegularFile file = RegularFile::open(*host);
+    if (!file.result())
+        return {file.result(), {}};
+    const std::optional<QByteArray> data = file.size() <= maxBytes ? file.readAll(maxBytes) : std::nullopt;
+    if (!data)
+        return {file.result() ? FileResult::fromErrno(EFBIG) : file.result(), {}};
+    return {FileResult::success(), *data};
+}
+
 PictureLoad DosFileSystem::loadPicture(const QString& path) {
+    if (const auto image = ImageDrive::forPath(path))
+        return decoded(image->read(path, PictureFile::MaxFileSize));
     const auto host = toHostPath(path);
     if (!host || !QFileInfo::exists(*host))
         return {Picture(), PictureError::NotFound};

@@ -18,6 +18,9 @@
 // acts only on a regular file (or a new name in an existing folder) inside the
 // path's own drive, never on a folder, a drive root or the drive map's entries
 // (see WriteTarget).
+//
+// A drive may also be a FAT disk image (ImageDrive): every operation here works on
+// it the same way, and toHostPath() has no answer for it.
 class DosFileSystem {
 public:
     // The host path for a DOS path, or nothing when its drive is unknown or the text
@@ -54,6 +57,14 @@ public:
     // that cannot be told: a folder on the way cannot be listed or searched. A listing
     // (listPattern) cannot tell either, and says no file.
     static Lookup lookUp(const QString& path);
+
+    struct Contents {
+        FileResult result = FileResult::success();
+        QByteArray data;
+    };
+    // The whole contents of a file; fails ("File too large") for a file of more than
+    // maxBytes.
+    static Contents readFile(const QString& path, qint64 maxBytes);
 
     static PictureLoad loadPicture(const QString& path);
     // Writes a picture as a Windows bitmap; fails for the empty picture (nothing is

@@ -2,6 +2,7 @@
 
 #include "platform/ConfigPaths.h"
 #include "platform/HostPaths.h"
+#include "platform/ImageDrive.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -59,6 +60,8 @@ struct RootMatch {
 std::optional<RootMatch> longestRootOf(const QString& path) {
     std::optional<RootMatch> best;
     for (const Drive& drive : DriveMap::drives()) {
+        if (ImageDrive::isImage(drive.hostRoot))
+            continue; // no host path lies inside a disk image
         const QString root = QDir::cleanPath(drive.hostRoot);
         for (const QString& form : {root, QFileInfo(root).canonicalFilePath()}) {
             if (HostPaths::isWithin(form, path) && (!best || form.size() > best->root.size()))
@@ -66,6 +69,12 @@ std::optional<RootMatch> longestRootOf(const QString& path) {
         }
     }
     return best;
+}
+
+// The volume label of an image drive, read through its root.
+QString imageLabel(QChar letter) {
+    const auto image = ImageDrive::forPath(letter + QStringLiteral(":\\"));
+    return image ? image->label() : QString();
 }
 
 } // namespace
@@ -105,7 +114,8 @@ QList<Drive> DriveMap::drives() {
     QList<Drive> result;
     for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
         if (const auto root = hostRoot(letter))
-            result.append(Drive{letter, *root, labelOf(*root)});
+            result.append(
+                Drive{letter, *root, ImageDrive::isImage(*root) ? imageLabel(letter) : labelOf(*root)});
     }
     return result;
 }

@@ -36,6 +36,7 @@ inline const QString ReadOnly = QStringLiteral("The file is read-only");
 inline const QString NoPicture = QStringLiteral("There is no picture to write");
 inline const QString NotRegularFile = QStringLiteral("It is not a regular file");
 inline const QString InDriveMap = QStringLiteral("It is one of the drive map's own entries");
+inline const QString CannotList = QStringLiteral("The folder cannot be listed");
 inline const QString NotUtf8 = QStringLiteral("It leads to a name that is not valid UTF-8");
 
 // "It leads outside drive C: to /home/user/.profile"

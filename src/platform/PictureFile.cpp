@@ -10,9 +10,6 @@
 
 namespace {
 
-// No picture this program handles comes near this; a larger file is refused unread.
-constexpr qint64 kMaxFileSize = qint64(256) * 1024 * 1024;
-
 PictureLoad failed(PictureError error) {
     return {Picture(), error};
 }
@@ -60,9 +57,9 @@ PictureLoad load(const QString& hostPath) {
         return failed(PictureError::NotFound);
     if (file.status() != RegularFile::Status::Open)
         return failed(PictureError::Unreadable);
-    if (file.size() > kMaxFileSize)
+    if (file.size() > MaxFileSize)
         return failed(PictureError::NotAPicture);
-    const std::optional<QByteArray> data = file.readAll(kMaxFileSize);
+    const std::optional<QByteArray> data = file.readAll(MaxFileSize);
     if (!data)
         return failed(file.result() ? PictureError::NotAPicture : PictureError::Unreadable);
     return decode(*data);

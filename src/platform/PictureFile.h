@@ -9,6 +9,9 @@
 // own reader and writer; every other format Qt can read is recognised by content.
 namespace PictureFile {
 
+// No picture this program handles comes near this; a larger file is refused unread.
+constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
+
 // A regular host file only (see RegularFile), or one of the program's own pictures
 // compiled in (":/...").
 PictureLoad load(const QString& hostPath);

@@ -2,7 +2,6 @@
 
 #include "platform/DosFileSystem.h"
 #include "platform/DosPath.h"
-#include "platform/RegularFile.h"
 
 #include <optional>
 
@@ -13,8 +12,8 @@ const QString DefaultWindowsDir = QStringLiteral("C:\\WINDOWS");
 constexpr qint64 MaxMsdosSysSize = 64 * 1024;
 
 QString readMsdosSys() {
-    const auto host = DosFileSystem::toHostPath(QStringLiteral("C:\\MSDOS.SYS"));
-    return host ? QString::fromLatin1(RegularFile::open(*host).read(MaxMsdosSysSize)) : QString();
+    const auto msdosSys = DosFileSystem::readFile(QStringLiteral("C:\\MSDOS.SYS"), MaxMsdosSysSize);
+    return msdosSys.result ? QString::fromLatin1(msdosSys.data) : QString();
 }
 
 bool sameName(const QString& a, const QString& b) {

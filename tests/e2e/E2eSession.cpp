@@ -234,7 +234,7 @@ bool Session::prepareHome() {
         m_failure = QStringLiteral("no temporary folder");
         return false;
     }
-    if (!QFile::exists(m_binaryDir + QStringLiteral("/vanu-logo-manager"))) {
+    if (m_command.isEmpty() && !QFile::exists(m_binaryDir + QStringLiteral("/vanu-logo-manager"))) {
         m_failure = QStringLiteral("no program at ") + m_binaryDir;
         return false;
     }
@@ -305,8 +305,14 @@ bool Session::startProgram(const QList<QPair<QString, QString>>& extraEnvironmen
         else
             environment.insert(name, value);
     }
-    m_program.setProgram(m_binaryDir + QStringLiteral("/vanu-logo-manager"));
-    m_program.setWorkingDirectory(m_binaryDir);
+    if (m_command.isEmpty()) {
+        m_program.setProgram(m_binaryDir + QStringLiteral("/vanu-logo-manager"));
+        m_program.setWorkingDirectory(m_binaryDir);
+    } else {
+        m_program.setProgram(m_command);
+        m_program.setArguments(m_commandArguments);
+        m_program.setWorkingDirectory(m_commandFolder);
+    }
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::MergedChannels);
     m_program.setStandardOutputFile(path(QStringLiteral("program.log")));
@@ -316,6 +322,13 @@ bool Session::startProgram(const QList<QPair<QString, QString>>& extraEnvironmen
         return false;
     }
     return true;
+}
+
+void Session::useCommand(const QString& program, const QStringList& arguments,
+                         const QString& workingDirectory) {
+    m_command = program;
+    m_commandArguments = arguments;
+    m_commandFolder = workingDirectory;
 }
 
 void Session::useWindowManager(const QString& program, const QStringList& arguments) {
@@ -456,6 +469,43 @@ QList<QPair<QString, QString>> Session::storedSection(const QString& section) co
     else
         qunsetenv("XDG_CONFIG_HOME");
     return entries;
+}
+
+// The selection bar of the double-clicked row shows how tall a row is.
+std::optional<QRect> Session::expandStandardScreens(QPoint mainClient) {
+    const QRect tree = TV1.on(mainClient);
+    if (!waitUntil(QStringLiteral("the library to be drawn"), StepTimeoutMs,
+                   [&] { return countPixels(m_display->grab(), tree, isText) > 20; }))
+        return std::nullopt;
+    if (!click(tree.topLeft() + QPoint(tree.width() / 2, 8), 2)) {
+        m_failure = QStringLiteral("xdotool could not double-click the library");
+        return std::nullopt;
+    }
+    QRect firstRow;
+    if (!waitUntil(QStringLiteral("the first library row to be selected"), StepTimeoutMs, [&] {
+            const QImage screen = m_display->grab();
+            int top = -1;
+            int bottom = -1;
+            for (int y = tree.top(); y <= tree.bottom(); ++y) {
+                if (countPixels(screen, QRect(tree.left(), y, tree.width(), 1), isSelection) > 0) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            }
+            firstRow = QRect(tree.left(), top, tree.width(), bottom - top + 1);
+            return top >= 0;
+        }))
+        return std::nullopt;
+    if (firstRow.height() < 12 || firstRow.height() > 48) {
+        m_failure = QStringLiteral("a library row %1 pixels high").arg(firstRow.height());
+        return std::nullopt;
+    }
+    // Expanded: the third row (VanuWait.bmp) has text right of the root's branch lines.
+    const QRect thirdRow = firstRow.translated(0, 2 * firstRow.height()).adjusted(30, 0, -4, 0);
+    if (!waitUntil(QStringLiteral("\"Standard screens\" to expand"), StepTimeoutMs,
+                   [&] { return countPixels(m_display->grab(), thirdRow, isText) > 10; }))
+        return std::nullopt;
+    return firstRow;
 }
 
 bool Session::click(QPoint at, int count, int button) {

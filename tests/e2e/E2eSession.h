@@ -114,6 +114,9 @@ public:
     // Starts the display and the program. Extra environment entries are added (or,
     // with an empty value, removed) after the test's own.
     bool start(const QList<QPair<QString, QString>>& extraEnvironment = {});
+    // Makes startProgram() run this command in this folder, instead of the build
+    // folder's program in the build folder (an installed program, say).
+    void useCommand(const QString& program, const QStringList& arguments, const QString& workingDirectory);
     // Makes start() run a window manager (for example "openbox") on the display before
     // the program, and wait until it has taken the screen. Without it the program's
     // windows have no frames.
@@ -147,6 +150,11 @@ public:
     // Waits until no window of that title is visible.
     bool waitForWindowGone(const QString& title);
 
+    // Expands "Standard screens" in the library of the main window with a double
+    // click on its row, which also selects it. The rectangle of that first row; the
+    // rows below it are as high (row n is translated by n times its height).
+    std::optional<QRect> expandStandardScreens(QPoint mainClient);
+
     bool click(QPoint at, int count = 1, int button = 1);
     // Press, move in a few steps with short pauses, release: as a hand drags.
     bool drag(QPoint from, QPoint to);
@@ -166,6 +174,9 @@ private:
     QString m_binaryDir;
     QTemporaryDir m_dir;
     std::unique_ptr<PrivateDisplay> m_display;
+    QString m_command;
+    QStringList m_commandArguments;
+    QString m_commandFolder;
     QString m_windowManager;
     QStringList m_windowManagerArguments;
     QProcess m_windowManagerProcess;

@@ -18,6 +18,7 @@ namespace {
 
 const QString WindowManager = QStringLiteral("openbox");
 const QSize InstallClientSize = Twips::size(3132, 1104);
+const QSize AboutClientSize = Twips::size(6396, 4116);
 // The full-size viewer's OK button: 1212 x 372 twips, 120 twips above its bottom edge.
 const QSize ViewerButtonSize = Twips::size(1212, 372);
 const int ViewerMargin = Twips::toPixels(120);
@@ -136,6 +137,29 @@ void TestE2eWindows::windowsAreCentredByTheirFrames() {
     verifyCentred(QStringLiteral("the main window"), *main, [&] { return screen; });
     if (QTest::currentTestFailed())
         return;
+
+    // The About box is centred on the screen, not on the main window.
+    QVERIFY(session.key(QStringLiteral("alt+h")));
+    QVERIFY(session.key(QStringLiteral("u")));
+    std::optional<quint32> about;
+    QVERIFY2(session.waitUntil(QStringLiteral("the window \"Info\""), StepTimeoutMs,
+                               [&] {
+                                   about = session.visibleWindowId(QStringLiteral("^Info$"), [](QSize size) {
+                                       return size == AboutClientSize;
+                                   });
+                                   return about.has_value();
+                               }),
+             qPrintable(session.failure()));
+    verifyCentred(QStringLiteral("the About box"), *about, [&] { return screen; });
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(session.key(QStringLiteral("Return")));
+    QVERIFY2(session.waitUntil(QStringLiteral("the About box to close"), StepTimeoutMs,
+                               [&] {
+                                   return !session.visibleWindowId(QStringLiteral("^Info$"),
+                                                                   [](QSize) { return true; });
+                               }),
+             qPrintable(session.failure()));
 
     // A left press on a slot counts as a change, so "Save and exit" installs.
     QVERIFY(session.click(Startlogo.centreOn(*client)));

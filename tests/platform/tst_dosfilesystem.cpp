@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "OrdinaryUser.h"
+#include "TestDrive.h"
 #include "TestEnvironment.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DosPath.h"
@@ -27,10 +28,13 @@ const Permissions ReadOnlyFolderMode =
     ReadOnlyMode | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
 // A small Windows 95 drive C:
-//   LOGO.SYS, READONLY.SYS (mode 0444), new.bin, folderlink -> WINDOWS,
-//   WINDOWS/LOGOW.SYS, WINDOWS/LOGOS.SYS, WINDOWS/readme.txt, WINDOWS/SYSTEM/,
-//   Mixed/Sub/File.Bmp
+//   MSDOS.SYS (WinDir=C:\WINDOWS), LOGO.SYS, READONLY.SYS (mode 0444), new.bin,
+//   folderlink -> WINDOWS, WINDOWS/LOGOW.SYS, WINDOWS/LOGOS.SYS, WINDOWS/readme.txt,
+//   WINDOWS/SYSTEM/, Mixed/Sub/File.Bmp, a hidden folder .RECYCLED/ and a read-only
+//   folder PROGRAMS/ (mode 0555, empty).
 void makeDriveC(const TestEnvironment& env) {
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("MSDOS.SYS")),
+                               "[Paths]\r\nWinDir=C:\\WINDOWS\r\nWinBootDir=C:\\WINDOWS\r\n");
     TestEnvironment::writeFile(env.onDriveC(QStringLiteral("LOGO.SYS")), "startup");
     TestEnvironment::writeFile(env.onDriveC(QStringLiteral("READONLY.SYS")), "ro");
     QFile::setPermissions(env.onDriveC(QStringLiteral("READONLY.SYS")), ReadOnlyMode);
@@ -41,6 +45,9 @@ void makeDriveC(const TestEnvironment& env) {
     TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/readme.txt")), "text");
     QDir().mkpath(env.onDriveC(QStringLiteral("WINDOWS/SYSTEM")));
     TestEnvironment::writeFile(env.onDriveC(QStringLiteral("Mixed/Sub/File.Bmp")), "bitmap");
+    QDir().mkpath(env.onDriveC(QStringLiteral(".RECYCLED")));
+    QDir().mkpath(env.onDriveC(QStringLiteral("PROGRAMS")));
+    QFile::setPermissions(env.onDriveC(QStringLiteral("PROGRAMS")), ReadOnlyFolderMode);
 }
 
 // Links on drive C: that lead out of it, and some that stay inside (see makeDriveC):
@@ -156,6 +163,7 @@ private Q_SLOTS:
     void changesStayOnTheirDrive_data();
     void changesStayOnTheirDrive();
     void loopingDriveLinkIsKept();
+    void pictures_data();
     void pictures();
     void namedPipesAreNeverRead_data();
     void namedPipesAreNeverRead();
@@ -436,23 +444,29 @@ void TestDosFileSystem::wildcard() {
 }
 
 void TestDosFileSystem::attributes_data() {
+    QTest::addColumn<DriveKind>("driveKind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("attributes"); // -1: none, the entry does not exist
 
-    QTest::newRow("file") << "plain.txt" << 0x20;
-    QTest::newRow("file named with a dot") << ".hidden" << 0x22;
-    QTest::newRow("file without write bits") << "readonly.txt" << 0x21;
-    QTest::newRow("one write bit is enough") << "ownerwrite.txt" << 0x20;
-    QTest::newRow("folder") << "folder" << 0x10;
-    QTest::newRow("folder named with a dot") << ".folder" << 0x12;
-    QTest::newRow("folder without write bits") << "readonlyfolder" << 0x11;
-    QTest::newRow("link to a folder") << "folderlink" << 0x410;
-    QTest::newRow("link to a file") << "filelink" << 0x20;
-    QTest::newRow("other case") << "PLAIN.TXT" << 0x20;
-    QTest::newRow("missing") << "missing.txt" << -1;
+    for (const DriveKind kind : DiskImages::Kinds) {
+        driveRow(kind, "file") << "plain.txt" << 0x20;
+        driveRow(kind, "file named with a dot") << ".hidden" << 0x22;
+        driveRow(kind, "file without write bits") << "readonly.txt" << 0x21;
+        if (kind == DriveKind::Folder) // mode bits and links are a host folder's own
+            driveRow(kind, "one write bit is enough") << "ownerwrite.txt" << 0x20;
+        driveRow(kind, "folder") << "folder" << 0x10;
+        driveRow(kind, "folder named with a dot") << ".folder" << 0x12;
+        driveRow(kind, "folder without write bits") << "readonlyfolder" << 0x11;
+        if (kind == DriveKind::Folder) // mode bits and links are a host folder's own
+            driveRow(kind, "link to a folder") << "folderlink" << 0x410;
+        driveRow(kind, "link to a file") << "filelink" << 0x20;
+        driveRow(kind, "other case") << "PLAIN.TXT" << 0x20;
+        driveRow(kind, "missing") << "missing.txt" << -1;
+    }
 }
 
 void TestDosFileSystem::attributes() {
+    QFETCH(DriveKind, driveKind);
     QFETCH(QString, name);
     QFETCH(int, attributes);
     TestEnvironment env;
@@ -468,6 +482,7 @@ void TestDosFileSystem::attributes() {
     QFile::setPermissions(folder + QStringLiteral("readonlyfolder"), ReadOnlyFolderMode);
     QFile::link(folder + QStringLiteral("folder"), folder + QStringLiteral("folderlink"));
     QFile::link(folder + QStringLiteral("plain.txt"), folder + QStringLiteral("filelink"));
+    VLM_PREPARE_DRIVE(drive, env, driveKind);
 
     QCOMPARE(attributesOf(QStringLiteral("C:\\attr\\") + name), attributes);
 }
@@ -500,32 +515,37 @@ void TestDosFileSystem::dosAttrib() {
 }
 
 void TestDosFileSystem::list_data() {
+    QTest::addColumn<DriveKind>("driveKind");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("filesOnly");
     QTest::addColumn<QStringList>("names"); // sorted; {"<fails>"} when the listing fails
 
     const QStringList all = {".hidden.bmp", "B.BMP", "a.bmp", "c.txt", "dir.bmp", "link.bmp", "noext"};
-    QTest::newRow("everything") << "C:\\list"
-                                << "*" << false << all;
-    QTest::newRow("pattern, folders too")
-        << "c:/LIST/"
-        << "*.bmp" << false << QStringList{".hidden.bmp", "B.BMP", "a.bmp", "dir.bmp", "link.bmp"};
-    QTest::newRow("pattern, files only") << "C:\\list"
-                                         << "*.BMP" << true << QStringList{".hidden.bmp", "B.BMP", "a.bmp"};
-    QTest::newRow("no extension") << "C:\\list"
-                                  << "*." << true << QStringList{"noext"};
-    QTest::newRow("no match") << "C:\\list"
-                              << "zz*" << false << QStringList{};
-    QTest::newRow("missing folder") << "C:\\nothere"
-                                    << "*" << false << QStringList{"<fails>"};
-    QTest::newRow("a file") << "C:\\list\\a.bmp"
-                            << "*" << false << QStringList{"<fails>"};
-    QTest::newRow("unknown drive") << "Q:\\"
-                                   << "*" << false << QStringList{"<fails>"};
+    for (const DriveKind kind : DiskImages::Kinds) {
+        driveRow(kind, "everything") << "C:\\list"
+                                     << "*" << false << all;
+        driveRow(kind, "pattern, folders too")
+            << "c:/LIST/"
+            << "*.bmp" << false << QStringList{".hidden.bmp", "B.BMP", "a.bmp", "dir.bmp", "link.bmp"};
+        driveRow(kind, "pattern, files only")
+            << "C:\\list"
+            << "*.BMP" << true << QStringList{".hidden.bmp", "B.BMP", "a.bmp"};
+        driveRow(kind, "no extension") << "C:\\list"
+                                       << "*." << true << QStringList{"noext"};
+        driveRow(kind, "no match") << "C:\\list"
+                                   << "zz*" << false << QStringList{};
+        driveRow(kind, "missing folder") << "C:\\nothere"
+                                         << "*" << false << QStringList{"<fails>"};
+        driveRow(kind, "a file") << "C:\\list\\a.bmp"
+                                 << "*" << false << QStringList{"<fails>"};
+        driveRow(kind, "unknown drive") << "Q:\\"
+                                        << "*" << false << QStringList{"<fails>"};
+    }
 }
 
 void TestDosFileSystem::list() {
+    QFETCH(DriveKind, driveKind);
     QFETCH(QString, folder);
     QFETCH(QString, pattern);
     QFETCH(bool, filesOnly);
@@ -536,6 +556,7 @@ void TestDosFileSystem::list() {
         TestEnvironment::writeFile(host + QString::fromLatin1(name), "x");
     QDir().mkpath(host + QStringLiteral("dir.bmp"));
     QFile::link(host + QStringLiteral("dir.bmp"), host + QStringLiteral("link.bmp"));
+    VLM_PREPARE_DRIVE(drive, env, driveKind);
 
     const auto kind =
         filesOnly ? DosFileSystem::ListKind::FilesOnly : DosFileSystem::ListKind::FilesAndFolders;
@@ -544,47 +565,58 @@ void TestDosFileSystem::list() {
 }
 
 void TestDosFileSystem::listPattern_data() {
+    QTest::addColumn<DriveKind>("driveKind");
     QTest::addColumn<QString>("pathPattern");
     QTest::addColumn<QStringList>("names"); // sorted; {"<fails>"} when the listing fails
 
-    QTest::newRow("folder with separator: every file")
-        << "C:\\WINDOWS\\" << QStringList{"LOGOS.SYS", "LOGOW.SYS", "readme.txt"};
-    QTest::newRow("wildcards, other case") << "c:\\windows\\*.sys" << QStringList{"LOGOS.SYS", "LOGOW.SYS"};
-    QTest::newRow("one name, slashes") << "C:/Windows/logow.sys" << QStringList{"LOGOW.SYS"};
-    QTest::newRow("drive relative") << "C:logo.sys" << QStringList{"LOGO.SYS"};
-    QTest::newRow("folder itself is no file") << "C:\\WINDOWS" << QStringList{};
-    QTest::newRow("link to a folder is no file") << "C:\\folder*" << QStringList{};
-    QTest::newRow("missing folder") << "C:\\nothere\\*.*" << QStringList{"<fails>"};
-    QTest::newRow("unknown drive") << "Q:\\*" << QStringList{"<fails>"};
-    QTest::newRow("UNC") << "\\\\server\\share\\*" << QStringList{"<fails>"};
+    for (const DriveKind kind : DiskImages::Kinds) {
+        driveRow(kind, "folder with separator: every file")
+            << "C:\\WINDOWS\\" << QStringList{"LOGOS.SYS", "LOGOW.SYS", "readme.txt"};
+        driveRow(kind, "wildcards, other case")
+            << "c:\\windows\\*.sys" << QStringList{"LOGOS.SYS", "LOGOW.SYS"};
+        driveRow(kind, "one name, slashes") << "C:/Windows/logow.sys" << QStringList{"LOGOW.SYS"};
+        driveRow(kind, "drive relative") << "C:logo.sys" << QStringList{"LOGO.SYS"};
+        driveRow(kind, "folder itself is no file") << "C:\\WINDOWS" << QStringList{};
+        driveRow(kind, "link to a folder is no file") << "C:\\folder*" << QStringList{};
+        driveRow(kind, "missing folder") << "C:\\nothere\\*.*" << QStringList{"<fails>"};
+        driveRow(kind, "unknown drive") << "Q:\\*" << QStringList{"<fails>"};
+        driveRow(kind, "UNC") << "\\\\server\\share\\*" << QStringList{"<fails>"};
+    }
 }
 
 void TestDosFileSystem::listPattern() {
+    QFETCH(DriveKind, driveKind);
     QFETCH(QString, pathPattern);
     QFETCH(QStringList, names);
     TestEnvironment env;
     makeDriveC(env);
+    VLM_PREPARE_DRIVE(drive, env, driveKind);
     const auto listed = DosFileSystem::listPattern(pathPattern);
     QCOMPARE(listed ? sorted(*listed) : QStringList{"<fails>"}, names);
 }
 
 void TestDosFileSystem::fileExists_data() {
+    QTest::addColumn<DriveKind>("driveKind");
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("exists");
 
-    QTest::newRow("file in other case") << "c:\\logo.sys" << true;
-    QTest::newRow("pattern") << "C:\\WINDOWS\\LOGO?.SYS" << true;
-    QTest::newRow("pattern without match") << "C:\\WINDOWS\\*.bmp" << false;
-    QTest::newRow("missing file") << "C:\\AltesLogo.sys" << false;
-    QTest::newRow("unknown drive") << "Q:\\LOGO.SYS" << false;
-    QTest::newRow("empty") << "" << false;
+    for (const DriveKind kind : DiskImages::Kinds) {
+        driveRow(kind, "file in other case") << "c:\\logo.sys" << true;
+        driveRow(kind, "pattern") << "C:\\WINDOWS\\LOGO?.SYS" << true;
+        driveRow(kind, "pattern without match") << "C:\\WINDOWS\\*.bmp" << false;
+        driveRow(kind, "missing file") << "C:\\AltesLogo.sys" << false;
+        driveRow(kind, "unknown drive") << "Q:\\LOGO.SYS" << false;
+        driveRow(kind, "empty") << "" << false;
+    }
 }
 
 void TestDosFileSystem::fileExists() {
+    QFETCH(DriveKind, driveKind);
     QFETCH(QString, path);
     QFETCH(bool, exists);
     TestEnvironment env;
     makeDriveC(env);
+    VLM_PREPARE_DRIVE(drive, env, driveKind);
     QCOMPARE(FileExists(path), exists);
 }
 
@@ -592,23 +624,28 @@ void TestDosFileSystem::fileExists() {
 // only in case. Where the folder cannot be listed the second step cannot be made,
 // and the answer is that it cannot be told, not that the file is absent.
 void TestDosFileSystem::lookUp_data() {
+    QTest::addColumn<DriveKind>("driveKind");
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("unlistable"); // C:\WINDOWS can be entered but not listed
     QTest::addColumn<QString>("presence");
 
-    QTest::newRow("exact name") << "C:\\WINDOWS\\LOGOW.SYS" << false << "present";
-    QTest::newRow("other case") << "c:\\windows\\logow.sys" << false << "present";
-    QTest::newRow("missing") << "C:\\WINDOWS\\AltesLogow.sys" << false << "absent";
-    QTest::newRow("a folder is no file") << "C:\\WINDOWS\\SYSTEM" << false << "absent";
-    QTest::newRow("missing folder") << "C:\\NOWHERE\\logow.sys" << false << "absent";
-    QTest::newRow("unknown drive") << "Q:\\LOGO.SYS" << false << "absent";
-    QTest::newRow("unlistable, exact name") << "C:\\WINDOWS\\LOGOW.SYS" << true << "present";
-    QTest::newRow("unlistable, other case") << "C:\\WINDOWS\\logow.sys" << true << "unknown";
-    QTest::newRow("unlistable, missing") << "C:\\WINDOWS\\AltesLogow.sys" << true << "unknown";
-    QTest::newRow("unlistable, folder on the way") << "C:\\WINDOWS\\system\\x.sys" << true << "unknown";
+    for (const DriveKind kind : DiskImages::Kinds) {
+        driveRow(kind, "exact name") << "C:\\WINDOWS\\LOGOW.SYS" << false << "present";
+        driveRow(kind, "other case") << "c:\\windows\\logow.sys" << false << "present";
+        driveRow(kind, "missing") << "C:\\WINDOWS\\AltesLogow.sys" << false << "absent";
+        driveRow(kind, "a folder is no file") << "C:\\WINDOWS\\SYSTEM" << false << "absent";
+        driveRow(kind, "unknown drive") << "Q:\\LOGO.SYS" << false << "absent";
+    }
+    const DriveKind folder = DriveKind::Folder;
+    driveRow(folder, "missing folder") << "C:\\NOWHERE\\logow.sys" << false << "absent";
+    driveRow(folder, "unlistable, exact name") << "C:\\WINDOWS\\LOGOW.SYS" << true << "present";
+    driveRow(folder, "unlistable, other case") << "C:\\WINDOWS\\logow.sys" << true << "unknown";
+    driveRow(folder, "unlistable, missing") << "C:\\WINDOWS\\AltesLogow.sys" << true << "unknown";
+    driveRow(folder, "unlistable, folder on the way") << "C:\\WINDOWS\\system\\x.sys" << true << "unknown";
 }
 
 void TestDosFileSystem::lookUp() {
+    QFETCH(DriveKind, driveKind);
     QFETCH(QString, path);
     QFETCH(bool, unlistable);
     QFETCH(QString, presence);
@@ -616,6 +653,7 @@ void TestDosFileSystem::lookUp() {
         RUN_AS_ORDINARY_USER();
     TestEnvironment env;
     makeDriveC(env);
+    VLM_PREPARE_DRIVE(drive, env, driveKind);
     std::optional<UnlistableFolder> windows;
     if (unlistable)
         windows.emplace(env.onDriveC(QStringLiteral("WINDOWS")));
@@ -628,6 +666,7 @@ void TestDosFileSystem::lookUp() {
 }
 
 void TestDosFileSystem::windowsDir_data() {
+    QTest::addColumn<DriveKind>("driveKind");
     QTest::addColumn<QString>("fileName"); // empty: no MSDOS.SYS
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("windowsDir");
@@ -638,44 +677,48 @@ void TestDosFileSystem::windowsDir_data() {
         padded += ';' + QByteArray(68, 'x') + char('a' + line) + "\r\n";
     const QByteArray huge = QByteArray(1 << 20, 'x') + "\n[Paths]\nWinDir=C:\\LATE\n";
 
-    QTest::newRow("no MSDOS.SYS") << "" << QByteArray() << "C:\\WINDOWS";
-    QTest::newRow("real file with padding") << "MSDOS.SYS" << padded << "C:\\WIN95";
-    QTest::newRow("any case, spaces, trailing backslash")
-        << "msdos.sys" << QByteArray("[ paths ]\nWINDIR = D:\\Win\\ \n") << "D:\\Win";
-    QTest::newRow("drive root") << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=C:\\\n") << "C:\\";
-    QTest::newRow("bare drive") << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=D:\n") << "D:\\";
-    QTest::newRow("comment is no key")
-        << "MSDOS.SYS" << QByteArray("[Paths]\n;WinDir=C:\\OLD\nWinDir=C:\\NEW") << "C:\\NEW";
-    QTest::newRow("key of another section")
-        << "MSDOS.SYS" << QByteArray("[Options]\nWinDir=X:\\BAD\n[Paths]\nWinBootDir=C:\\W\n")
-        << "C:\\WINDOWS";
-    QTest::newRow("empty value") << "MSDOS.SYS" << QByteArray("[Paths]\r\nWinDir=\r\n") << "C:\\WINDOWS";
-    QTest::newRow("Latin-1") << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=C:\\WIND\xd6WS\n")
-                             << QStringLiteral("C:\\WIND\u00d6WS");
-    QTest::newRow("binary before the section")
-        << "MSDOS.SYS" << QByteArrayLiteral("\x00\xff\x01[x=\n\x1a\n[Paths]\nWinDir=C:\\W\n") << "C:\\W";
-    QTest::newRow("huge file is not read whole") << "MSDOS.SYS" << huge << "C:\\WINDOWS";
-    // Without a drive letter the value is taken on C: from its root, and never leaves it.
-    QTest::newRow("no drive letter") << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=WINDOWS\n")
-                                     << "C:\\WINDOWS";
-    QTest::newRow("no drive letter, climbing out")
-        << "MSDOS.SYS" << QByteArray("[Paths]\r\nWinDir=..\\..\\..\\home\\me\\victim\r\n")
-        << "C:\\home\\me\\victim";
-    QTest::newRow("rooted without drive")
-        << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=\\Win95\\\n") << "C:\\Win95";
-    QTest::newRow("dots above a drive root")
-        << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=d:\\..\\W\\.\n") << "d:\\W";
-    QTest::newRow("no usable path") << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=\\\\server\\share\n")
-                                    << "C:\\WINDOWS";
+    for (const DriveKind kind : DiskImages::Kinds) {
+        driveRow(kind, "no MSDOS.SYS") << "" << QByteArray() << "C:\\WINDOWS";
+        driveRow(kind, "real file with padding") << "MSDOS.SYS" << padded << "C:\\WIN95";
+        driveRow(kind, "any case, spaces, trailing backslash")
+            << "msdos.sys" << QByteArray("[ paths ]\nWINDIR = D:\\Win\\ \n") << "D:\\Win";
+        driveRow(kind, "drive root") << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=C:\\\n") << "C:\\";
+        driveRow(kind, "bare drive") << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=D:\n") << "D:\\";
+        driveRow(kind, "comment is no key")
+            << "MSDOS.SYS" << QByteArray("[Paths]\n;WinDir=C:\\OLD\nWinDir=C:\\NEW") << "C:\\NEW";
+        driveRow(kind, "key of another section")
+            << "MSDOS.SYS" << QByteArray("[Options]\nWinDir=X:\\BAD\n[Paths]\nWinBootDir=C:\\W\n")
+            << "C:\\WINDOWS";
+        driveRow(kind, "empty value") << "MSDOS.SYS" << QByteArray("[Paths]\r\nWinDir=\r\n") << "C:\\WINDOWS";
+        driveRow(kind, "Latin-1") << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=C:\\WIND\xd6WS\n")
+                                  << QStringLiteral("C:\\WIND\u00d6WS");
+        driveRow(kind, "binary before the section")
+            << "MSDOS.SYS" << QByteArrayLiteral("\x00\xff\x01[x=\n\x1a\n[Paths]\nWinDir=C:\\W\n") << "C:\\W";
+        driveRow(kind, "huge file is not read whole") << "MSDOS.SYS" << huge << "C:\\WINDOWS";
+        // Without a drive letter the value is taken on C: from its root, and never leaves it.
+        driveRow(kind, "no drive letter")
+            << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=WINDOWS\n") << "C:\\WINDOWS";
+        driveRow(kind, "no drive letter, climbing out")
+            << "MSDOS.SYS" << QByteArray("[Paths]\r\nWinDir=..\\..\\..\\home\\me\\victim\r\n")
+            << "C:\\home\\me\\victim";
+        driveRow(kind, "rooted without drive")
+            << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=\\Win95\\\n") << "C:\\Win95";
+        driveRow(kind, "dots above a drive root")
+            << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=d:\\..\\W\\.\n") << "d:\\W";
+        driveRow(kind, "no usable path")
+            << "MSDOS.SYS" << QByteArray("[Paths]\nWinDir=\\\\server\\share\n") << "C:\\WINDOWS";
+    }
 }
 
 void TestDosFileSystem::windowsDir() {
+    QFETCH(DriveKind, driveKind);
     QFETCH(QString, fileName);
     QFETCH(QByteArray, contents);
     QFETCH(QString, windowsDir);
     TestEnvironment env;
     if (!fileName.isEmpty())
         TestEnvironment::writeFile(env.onDriveC(fileName), contents);
+    VLM_PREPARE_DRIVE(drive, env, driveKind);
     QCOMPARE(WindowsDir(), windowsDir);
 }
 
@@ -719,92 +762,102 @@ void TestDosFileSystem::copyOntoItself() {
 }
 
 void TestDosFileSystem::copyFailures_data() {
+    QTest::addColumn<DriveKind>("driveKind");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing source") << "C:\\missing.bin"
-                                    << "C:\\WINDOWS\\LOGOW.SYS"
-                                    << "The file does not exist";
-    QTest::newRow("read-only destination") << "C:\\new.bin"
-                                           << "C:\\readonly.sys"
-                                           << "The file is read-only";
-    QTest::newRow("unknown destination drive") << "C:\\new.bin"
-                                               << "Q:\\x.bin"
+    for (const DriveKind kind : DiskImages::Kinds) {
+        driveRow(kind, "missing source") << "C:\\missing.bin"
+                                         << "C:\\WINDOWS\\LOGOW.SYS"
+                                         << "The file does not exist";
+        driveRow(kind, "read-only destination") << "C:\\new.bin"
+                                                << "C:\\readonly.sys"
+                                                << "The file is read-only";
+        driveRow(kind, "unknown destination drive") << "C:\\new.bin"
+                                                    << "Q:\\x.bin"
+                                                    << "The drive is not mapped";
+        driveRow(kind, "unknown source drive") << "Q:\\new.bin"
+                                               << "C:\\WINDOWS\\LOGOW.SYS"
                                                << "The drive is not mapped";
-    QTest::newRow("unknown source drive") << "Q:\\new.bin"
-                                          << "C:\\WINDOWS\\LOGOW.SYS"
-                                          << "The drive is not mapped";
-    QTest::newRow("folder as source") << "C:\\WINDOWS"
-                                      << "C:\\x.bin"
-                                      << "It is a folder, not a file";
-    QTest::newRow("folder as destination") << "C:\\new.bin"
-                                           << "C:\\WINDOWS\\SYSTEM"
+        driveRow(kind, "folder as source") << "C:\\WINDOWS"
+                                           << "C:\\x.bin"
                                            << "It is a folder, not a file";
-    QTest::newRow("link to a folder as destination") << "C:\\new.bin"
-                                                     << "C:\\folderlink"
-                                                     << "It is a folder, not a file";
-    QTest::newRow("destination folder missing") << "C:\\new.bin"
-                                                << "C:\\nothere\\x.bin"
-                                                << "No such file or directory";
-    QTest::newRow("UNC destination") << "C:\\new.bin"
-                                     << "\\\\server\\share\\x.bin"
-                                     << "The name is not a valid path";
+        driveRow(kind, "folder as destination") << "C:\\new.bin"
+                                                << "C:\\WINDOWS\\SYSTEM"
+                                                << "It is a folder, not a file";
+        driveRow(kind, "link to a folder as destination") << "C:\\new.bin"
+                                                          << "C:\\folderlink"
+                                                          << "It is a folder, not a file";
+        driveRow(kind, "destination folder missing") << "C:\\new.bin"
+                                                     << "C:\\nothere\\x.bin"
+                                                     << "No such file or directory";
+        driveRow(kind, "UNC destination") << "C:\\new.bin"
+                                          << "\\\\server\\share\\x.bin"
+                                          << "The name is not a valid path";
+    }
 }
 
 void TestDosFileSystem::copyFailures() {
+    QFETCH(DriveKind, driveKind);
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(QString, reason);
     TestEnvironment env;
     makeDriveC(env);
-    const auto before = TestEnvironment::snapshot(env.driveC());
+    VLM_PREPARE_DRIVE(drive, env, driveKind);
+    const auto before = drive.snapshot();
     const FileResult copied = DosFileSystem::copyFile(from, to);
     QVERIFY(!copied);
     QCOMPARE(copied.reason(), reason);
-    QCOMPARE(TestEnvironment::snapshot(env.driveC()), before);
+    QCOMPARE(drive.snapshot(), before);
 }
 
 void TestDosFileSystem::deleteFile_data() {
+    QTest::addColumn<DriveKind>("driveKind");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("removed"); // relative to drive C:; empty when the delete must fail
     QTest::addColumn<QString>("reason");  // of the failure
 
-    QTest::newRow("file in other case") << "c:\\windows\\logow.sys"
-                                        << "WINDOWS/LOGOW.SYS"
-                                        << "";
-    QTest::newRow("missing file") << "C:\\WINDOWS\\AltesLogow.sys"
-                                  << ""
-                                  << "The file does not exist";
-    QTest::newRow("read-only file") << "C:\\READONLY.SYS"
-                                    << ""
-                                    << "The file is read-only";
-    QTest::newRow("folder") << "C:\\WINDOWS\\SYSTEM"
-                            << ""
-                            << "It is a folder, not a file";
-    QTest::newRow("link to a folder") << "C:\\folderlink"
-                                      << ""
-                                      << "It is a folder, not a file";
-    QTest::newRow("wildcards name no file") << "C:\\WINDOWS\\*.SYS"
-                                            << ""
-                                            << "The file does not exist";
-    QTest::newRow("unknown drive") << "Q:\\LOGO.SYS"
-                                   << ""
-                                   << "The drive is not mapped";
+    for (const DriveKind kind : DiskImages::Kinds) {
+        driveRow(kind, "file in other case") << "c:\\windows\\logow.sys"
+                                             << "WINDOWS/LOGOW.SYS"
+                                             << "";
+        driveRow(kind, "missing file") << "C:\\WINDOWS\\AltesLogow.sys"
+                                       << ""
+                                       << "The file does not exist";
+        driveRow(kind, "read-only file") << "C:\\READONLY.SYS"
+                                         << ""
+                                         << "The file is read-only";
+        driveRow(kind, "folder") << "C:\\WINDOWS\\SYSTEM"
+                                 << ""
+                                 << "It is a folder, not a file";
+        driveRow(kind, "link to a folder") << "C:\\folderlink"
+                                           << ""
+                                           << "It is a folder, not a file";
+        driveRow(kind, "wildcards name no file") << "C:\\WINDOWS\\*.SYS"
+                                                 << ""
+                                                 << "The file does not exist";
+        driveRow(kind, "unknown drive") << "Q:\\LOGO.SYS"
+                                        << ""
+                                        << "The drive is not mapped";
+    }
 }
 
 void TestDosFileSystem::deleteFile() {
+    QFETCH(DriveKind, driveKind);
     QFETCH(QString, path);
     QFETCH(QString, removed);
     QFETCH(QString, reason);
     TestEnvironment env;
     makeDriveC(env);
-    auto expected = TestEnvironment::snapshot(env.driveC());
+    VLM_PREPARE_DRIVE(drive, env, driveKind);
+    auto expected = drive.snapshot();
     expected.remove(removed);
     const FileResult deleted = DosFileSystem::deleteFile(path);
     QCOMPARE(deleted.ok(), !removed.isEmpty());
     QCOMPARE(deleted.reason(), reason);
-    QCOMPARE(TestEnvironment::snapshot(env.driveC()), expected);
+    QCOMPARE(drive.snapshot(), expected);
 }
 
 void TestDosFileSystem::failedReplaceKeepsOldFile_data() {
@@ -976,13 +1029,21 @@ void TestDosFileSystem::loopingDriveLinkIsKept() {
         QStringList{"c:"});
 }
 
+void TestDosFileSystem::pictures_data() {
+    QTest::addColumn<DriveKind>("driveKind");
+    for (const DriveKind kind : DiskImages::Kinds)
+        driveRow(kind, "save and load");
+}
+
 void TestDosFileSystem::pictures() {
+    QFETCH(DriveKind, driveKind);
     TestEnvironment env;
     makeDriveC(env);
-    const auto before = TestEnvironment::snapshot(env.driveC());
+    VLM_PREPARE_DRIVE(drive, env, driveKind);
+    const auto before = drive.snapshot();
     QVERIFY(!DosFileSystem::savePicture(Picture(), QStringLiteral("C:\\WINDOWS\\LOGOW.SYS")));
     QVERIFY(!DosFileSystem::savePicture(Picture(), QStringLiteral("C:\\empty.bmp")));
-    QCOMPARE(TestEnvironment::snapshot(env.driveC()), before);
+    QCOMPARE(drive.snapshot(), before);
 
     QCOMPARE(DosFileSystem::loadPicture(QStringLiteral("C:\\missing.bmp")).error, PictureError::NotFound);
     QCOMPARE(DosFileSystem::loadPicture(QStringLiteral("Q:\\LOGO.SYS")).error, PictureError::NotFound);

@@ -1,4 +1,6 @@
+#include "DiskImages.h"
 #include "Fixtures.h"
+#include "TestDrive.h"
 #include "TestEnvironment.h"
 #include "platform/PictureFile.h"
 #include "platform/TemporaryFile.h"
@@ -8,20 +10,39 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 // A screen write killed (SIGKILL) at a random moment, again and again: the screen
 // file is always whole, the old screen or the new one, and the next write leaves
 // no stray file behind. The writes run in vlm_screenwriter, with O_TMPFILE and
-// without it (the preloaded shim refuses it, as FAT does).
+// without it (the preloaded shim refuses it, as FAT does), and on a FAT disk image.
+// There the kill goes to the writer's whole process group, as Ctrl+C in a terminal
+// does; an mtools step already started runs to its end in a group of its own, and
+// the image is looked at once it is done.
 namespace {
 
 constexpr int Rounds = 100;
 constexpr int MaxKillDelayMicroseconds = 20'000;
+// A write through mtools runs several programs.
+constexpr int MaxKillDelayOnImageMicroseconds = 80'000;
 const QString Target = QStringLiteral("C:\\LOGO.SYS");
 
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+// The entries of drive C:'s root, on a folder or an image.
+QStringList rootEntries(const TestDrive& drive) {
+    QStringList names = drive.snapshot().keys();
+    names.removeIf([](const QString& path) { return path.contains(u'/'); });
+    return names;
+}
+
+// Waits until no mtools step of a killed writer holds the image's lock any more.
+bool waitUntilFree(const QString& image) {
+    const int fd = open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
+    const bool free = QTest::qWaitFor([fd] { return flock(fd, LOCK_EX | LOCK_NB) == 0; }, 30'000);
+    close(fd);
+    return free;
 }
 
 class Writer {
@@ -31,6 +52,13 @@ public:
         if (!tmpfile)
             environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VLM_NOTMPFILE_LIBRARY));
         m_process.setProcessEnvironment(environment);
+        // A group of its own, so that a kill can take the writer's children too.
+        m_process.setChildProcessModifier([] { setpgid(0, 0); });
+    }
+    // Kills the writer's whole process group.
+    void killAll() {
+        ::kill(-pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(30'000);
     }
 
     void start(int writes, const QStringList& bitmaps) {
@@ -54,12 +82,15 @@ private Q_SLOTS:
 
 void TestKilledWrites::killedWrites_data() {
     QTest::addColumn<bool>("tmpfile");
-    QTest::newRow("with O_TMPFILE") << true;
-    QTest::newRow("without O_TMPFILE") << false;
+    QTest::addColumn<DriveKind>("driveKind");
+    QTest::newRow("with O_TMPFILE") << true << DriveKind::Folder;
+    QTest::newRow("without O_TMPFILE") << false << DriveKind::Folder;
+    QTest::newRow("FAT disk image") << true << DriveKind::PartitionedFat16;
 }
 
 void TestKilledWrites::killedWrites() {
     QFETCH(bool, tmpfile);
+    QFETCH(DriveKind, driveKind);
     TestEnvironment env;
     const QStringList bitmaps = {env.root() + QStringLiteral("/old.bmp"),
                                  env.root() + QStringLiteral("/new.bmp")};
@@ -68,8 +99,9 @@ void TestKilledWrites::killedWrites() {
         TestEnvironment::writeFile(bitmaps[n], Fixtures::screenBmp(n + 1));
         screens.append(PictureFile::encodeBmp(PictureFile::load(bitmaps[n]).picture));
     }
-    const QString screenFile = env.onDriveC(QStringLiteral("LOGO.SYS"));
-    TestEnvironment::writeFile(screenFile, screens[0]);
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("LOGO.SYS")), screens[0]);
+    VLM_PREPARE_DRIVE(drive, env, driveKind);
+    const auto screenOnDrive = [&] { return drive.snapshot().value(QStringLiteral("LOGO.SYS")); };
 
     int killedWithStray = 0;
     int killedAfterNewScreen = 0;
@@ -77,16 +109,17 @@ void TestKilledWrites::killedWrites() {
         Writer writer(tmpfile);
         writer.start(0, bitmaps);
         QVERIFY(writer.process().waitForReadyRead(30'000));
-        QThread::usleep(QRandomGenerator::global()->bounded(MaxKillDelayMicroseconds));
+        QThread::usleep(QRandomGenerator::global()->bounded(
+            drive.image().isEmpty() ? MaxKillDelayMicroseconds : MaxKillDelayOnImageMicroseconds));
         QVERIFY2(writer.process().state() == QProcess::Running, writer.process().readAllStandardError());
-        writer.process().kill();
-        QVERIFY(writer.process().waitForFinished(30'000));
+        writer.killAll();
+        QVERIFY(drive.image().isEmpty() || waitUntilFree(drive.image()));
 
-        const QByteArray screen = TestEnvironment::readFile(screenFile);
+        const QByteArray screen = screenOnDrive();
         QVERIFY2(screen == screens[0] || screen == screens[1],
                  qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(screen.size())));
         killedAfterNewScreen += screen == screens[1] ? 1 : 0;
-        const QStringList strays = entriesOf(env.driveC()).filter(QStringLiteral("~VLM"));
+        const QStringList strays = rootEntries(drive).filter(QStringLiteral("~VLM"));
         killedWithStray += strays.isEmpty() ? 0 : 1;
         QCOMPARE(strays.size(), std::count_if(strays.begin(), strays.end(), TemporaryFile::isTemporaryName));
 
@@ -94,15 +127,17 @@ void TestKilledWrites::killedWrites() {
         next.start(1, bitmaps.first(1));
         QVERIFY(next.process().waitForFinished(30'000));
         QVERIFY2(next.process().exitCode() == 0, next.process().readAllStandardError());
-        QCOMPARE(entriesOf(env.driveC()), QStringList({"LOGO.SYS", "WINDOWS"}));
-        QCOMPARE(TestEnvironment::readFile(screenFile), screens[0]);
+        QCOMPARE(rootEntries(drive), QStringList({"LOGO.SYS", "WINDOWS"}));
+        QCOMPARE(screenOnDrive(), screens[0]);
     }
     qInfo(
         "%d of %d kills found the new screen in place; %d left a temporary file for the next write to remove",
         killedAfterNewScreen, Rounds, killedWithStray);
+    if (!drive.image().isEmpty())
+        QCOMPARE(DiskImages::check(drive.image()), QString());
     // Without O_TMPFILE a kill mostly lands while the named temporary file exists;
     // none doing so would mean the kills missed the writes.
-    if (!tmpfile)
+    if (!tmpfile || driveKind != DriveKind::Folder)
         QVERIFY(killedWithStray > 0);
 }
 

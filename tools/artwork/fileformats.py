@@ -1,6 +1,7 @@
-"""Writers for the two file formats the program ships: Windows bitmaps and XPM."""
+"""Writers for the file formats the program ships: Windows bitmaps, XPM and PNG."""
 
 import struct
+import zlib
 
 
 def write_bmp(path, width, height, bits, palette, indices, clr_important=0):
@@ -79,3 +80,40 @@ def write_xpm(path, name, rows, legend, hotspot=None):
     lines.append("};")
     with open(path, "w", encoding="ascii", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
+
+
+def write_png(path, rows, legend, scale=1):
+    """Writes a pixel map as an indexed PNG, each pixel enlarged to scale x scale.
+
+    rows and legend are as for write_xpm; "None" becomes a fully transparent
+    palette entry. The image data is stored in uncompressed deflate blocks, so the
+    bytes do not depend on the zlib version at hand.
+    """
+    keys = [k for k in legend if k in set("".join(rows))]
+    index = {k: i for i, k in enumerate(keys)}
+    palette = b""
+    alpha = b""
+    for k in keys:
+        colour = legend[k]
+        palette += bytes((0, 0, 0)) if colour == "None" else bytes.fromhex(colour[1:])
+        alpha += b"\x00" if colour == "None" else b"\xff"
+    width = len(rows[0]) * scale
+    height = len(rows) * scale
+    raw = b""
+    for r in rows:
+        line = b"\x00" + bytes(index[k] for k in r for _ in range(scale))  # filter type 0
+        raw += line * scale
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    stored = b"\x78\x01"
+    for start in range(0, len(raw), 65535):
+        block = raw[start:start + 65535]
+        final = 1 if start + 65535 >= len(raw) else 0
+        stored += bytes((final,)) + struct.pack("<HH", len(block), len(block) ^ 0xFFFF) + block
+    stored += struct.pack(">I", zlib.adler32(raw))
+    header = struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)  # 8-bit indices, palette
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", palette) +
+                chunk(b"tRNS", alpha) + chunk(b"IDAT", stored) + chunk(b"IEND", b""))

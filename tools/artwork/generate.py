@@ -22,7 +22,7 @@ sys.dont_write_bytecode = True  # keep the source folder free of caches
 import icons      # noqa: E402
 import screens    # noqa: E402
 import textures   # noqa: E402
-from fileformats import write_bmp, write_xpm  # noqa: E402
+from fileformats import write_bmp, write_png, write_xpm  # noqa: E402
 
 
 def screen_job(fn):
@@ -48,6 +48,17 @@ def icon_job(name):
     return run
 
 
+def program_icon_job(scale):
+    def run(path):
+        rows, legend, _ = icons.ICONS["program"]
+        write_png(path, rows, legend, scale)
+    return run
+
+
+# The program's icon for the desktop's menus, the 32 x 32 pixel map enlarged whole
+# pixel by whole pixel, so it stays as crisp as the original at every size.
+DESKTOP_ICON_SIZES = (32, 64, 128, 256)
+
 JOBS = [
     ("VanuBoot.bmp", screen_job(screens.boot_screen)),
     ("VanuWait.bmp", screen_job(screens.wait_screen)),
@@ -57,7 +68,9 @@ JOBS = [
     ("textures/granite.bmp", texture_job(textures.granite, 101, 101, 8)),
     ("textures/marble.bmp", texture_job(textures.marble, 64, 64, 8)),
     ("textures/bricks.bmp", texture_job(textures.bricks, 61, 61, 8)),
-] + [(f"icons/{name}.xpm", icon_job(name)) for name in icons.ICONS]
+] + [(f"icons/{name}.xpm", icon_job(name)) for name in icons.ICONS] + [
+    (f"icons/program-{size}.png", program_icon_job(size // 32)) for size in DESKTOP_ICON_SIZES
+]
 
 
 def main():

@@ -1,0 +1,102 @@
+// Times the load step (the main window's load: the library, the installed screens,
+// the first-run backup) and an install of all three screens, on drive C: as a
+// folder and as a partitioned FAT16 disk image holding the same Windows 95 tree,
+// alternately in one run. Prints the median of each.
+//
+//   vlm_bench_imagedrive [rounds]      (run from the build folder, as the program is)
+
+#include "DiskImages.h"
+#include "Fixtures.h"
+#include "TestDrive.h"
+#include "TestEnvironment.h"
+#include "install/ScreenFileService.h"
+#include "main_window/frmMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace {
+
+// A Windows folder of a few hundred files, as a real one, so that lookups in it
+// cost what they cost on a real disk.
+void makeWindows95(const TestEnvironment& env) {
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("MSDOS.SYS")),
+                               "[Paths]\r\nWinDir=C:\\WINDOWS\r\nWinBootDir=C:\\WINDOWS\r\n");
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("LOGO.SYS")), Fixtures::screenBmp(1));
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/LOGOW.SYS")), Fixtures::screenBmp(2));
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/LOGOS.SYS")), Fixtures::screenBmp(3));
+    for (int n = 0; n < 300; ++n) {
+        TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/FILE%1.DLL").arg(n)), "x");
+        TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/SYSTEM/FILE%1.VXD").arg(n)), "x");
+    }
+}
+
+struct Times {
+    double loadMs = 0;
+    double installMs = 0;
+};
+
+Times timeOneRound(DriveKind kind) {
+    TestEnvironment env;
+    makeWindows95(env);
+    const TestDrive drive(env, kind);
+    if (!drive.error().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(drive.error()));
+        std::exit(1);
+    }
+    Times times;
+    QElapsedTimer timer;
+    frmMain window;
+    timer.start();
+    window.load();
+    times.loadMs = timer.nsecsElapsed() / 1e6;
+
+    const Picture screens[] = {Picture(Fixtures::screenImage(4)), Picture(Fixtures::screenImage(5)),
+                               Picture(Fixtures::screenImage(6))};
+    timer.start();
+    for (const Screen screen : ScreenFileService::Screens) {
+        if (const FileResult written = ScreenFileService::install(screen, screens[int(screen)]); !written) {
+            std::fprintf(stderr, "install failed: %s\n", qPrintable(written.reason()));
+            std::exit(1);
+        }
+    }
+    times.installMs = timer.nsecsElapsed() / 1e6;
+    return times;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    if (const QString missing = DiskImages::missingTools(); !missing.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(missing));
+        return 1;
+    }
+    const DriveKind kinds[] = {DriveKind::Folder, DriveKind::PartitionedFat16};
+    std::map<DriveKind, std::vector<double>> loads;
+    std::map<DriveKind, std::vector<double>> installs;
+    for (int round = 0; round < rounds; ++round) {
+        for (const DriveKind kind : kinds) {
+            const Times times = timeOneRound(kind);
+            loads[kind].push_back(times.loadMs);
+            installs[kind].push_back(times.installMs);
+        }
+    }
+    std::printf("median of %d rounds      load step    install of 3 screens\n", rounds);
+    for (const DriveKind kind : kinds)
+        std::printf("%-22s %9.1f ms %15.1f ms\n", DiskImages::kindName(kind), median(loads[kind]),
+                    median(installs[kind]));
+    return 0;
+}

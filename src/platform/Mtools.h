@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Runs one command of Debian's mtools (mattrib, mtype, mcopy, mren, mdel, mlabel) on
+// the FAT volume of an open disk image. The command gets the image as an inherited
+// descriptor (/proc/self/fd/N), so it works on the very file the caller opened,
+// checked and locked, whatever its path; it reads the program's own configuration
+// (the user's ~/.mtoolsrc and MTOOLS_* variables are not consulted), gets its
+// arguments as a list (no shell), no input, and is ended when it takes too long.
+// A signal that ends the program does not cut a command short.
+class Mtools {
+public:
+    enum class Outcome {
+        Done,
+        Failed,     // mtools reported an error (message())
+        NotStarted, // mtools is not installed
+        TimedOut,
+        TooLarge, // more output than asked for
+    };
+
+    struct Result {
+        Outcome outcome = Outcome::Failed;
+        QByteArray output;
+        QString message; // mtools' own error text
+
+        bool ok() const { return outcome == Outcome::Done; }
+        // mtools found no entry of the name or pattern it was given.
+        bool notFound() const;
+        bool diskFull() const;
+        // Why the command failed, in words for a message box.
+        QString reason() const;
+    };
+
+    static constexpr int TimeoutMs = 30'000;
+    static constexpr qint64 DefaultMaxOutput = 16 * 1024 * 1024;
+
+    // The image stays open (fd) while commands run; its volume starts at volumeOffset.
+    Mtools(int imageFd, qint64 volumeOffset) : m_fd(imageFd), m_offset(volumeOffset) {}
+
+    // command is the tool ("mattrib"); the image option comes first, then arguments.
+    Result run(const QString& command, const QStringList& arguments,
+               qint64 maxOutput = DefaultMaxOutput) const;
+
+    // The names as an mtools path on the volume ("::/WINDOWS/LOGOW.SYS"), each escaped
+    // so that mtools takes it literally, not as a pattern.
+    static QString path(const QStringList& names);
+
+private:
+    int m_fd;
+    qint64 m_offset;
+};
