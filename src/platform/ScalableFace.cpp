@@ -33,6 +33,22 @@ struct Glyph {
     std::vector<Block> blocks; // font units, y upwards
 };
 
+struct PowerOfTwo {
+    int power;
+    int log2;
+};
+
+// The largest power of two not above count, as the binary-search headers of the
+// font's tables want it.
+PowerOfTwo largestPowerOfTwo(int count) {
+    PowerOfTwo result{1, 0};
+    while (result.power * 2 <= count) {
+        result.power *= 2;
+        ++result.log2;
+    }
+    return result;
+}
+
 // Big-endian writer for the font's tables.
 class Writer {
 public:
@@ -214,12 +230,7 @@ QByteArray cmapTable(const std::vector<Glyph>& glyphs) {
     }
     segments.push_back({0xffff, 0xffff, 1});
     const int count = static_cast<int>(segments.size());
-    int power = 1;
-    int log2 = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log2;
-    }
+    const auto [power, log2] = largestPowerOfTwo(count);
     Writer out;
     out.u16(0); // version
     out.u16(1); // one encoding table
@@ -247,12 +258,7 @@ QByteArray cmapTable(const std::vector<Glyph>& glyphs) {
 
 QByteArray sfnt(const std::map<QByteArray, QByteArray>& tables) {
     const int count = static_cast<int>(tables.size());
-    int power = 1;
-    int log2 = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log2;
-    }
+    const auto [power, log2] = largestPowerOfTwo(count);
     Writer out;
     out.u32(0x00010000);
     out.u16(count);

@@ -375,6 +375,21 @@ void Session::finish(bool failed) {
     }
 }
 
+bool Session::waitForCleanExit(const QString& step) {
+    if (m_program.state() != QProcess::NotRunning && !m_program.waitForFinished(StepTimeoutMs)) {
+        saveScreenshot(QStringLiteral("still-running"));
+        m_failure = QStringLiteral("the program did not end after ") + step;
+        return false;
+    }
+    if (m_program.exitStatus() != QProcess::NormalExit || m_program.exitCode() != 0) {
+        m_failure = QStringLiteral("the program ended with exit code %1 after %2")
+                        .arg(m_program.exitCode())
+                        .arg(step);
+        return false;
+    }
+    return true;
+}
+
 void Session::saveScreenshot(const QString& name) {
     const QString file = path(name + QStringLiteral(".png"));
     if (m_display && m_display->grab().save(file))

@@ -149,6 +149,9 @@ public:
         const QString& title, const std::function<bool(QSize)>& sizeFits = [](QSize) { return true; });
     // Waits until no window of that title is visible.
     bool waitForWindowGone(const QString& title);
+    // Waits for the program to end by itself with exit code 0; else failure() says
+    // what it did after that step ("the program did not end after <step>").
+    bool waitForCleanExit(const QString& step);
 
     // Expands "Standard screens" in the library of the main window with a double
     // click on its row, which also selects it. The rectangle of that first row; the

@@ -130,12 +130,8 @@ QString installStartupScreen(Session& session) {
     if (QString failed = saveAndTurnHintOff(session, *mainClient); !failed.isEmpty())
         return failed;
     // The install ends the program by itself.
-    if (!session.program().waitForFinished(StepTimeoutMs)) {
-        session.saveScreenshot(QStringLiteral("still-running"));
-        return QStringLiteral("the program did not end after the hint was closed");
-    }
-    if (session.program().exitStatus() != QProcess::NormalExit || session.program().exitCode() != 0)
-        return QStringLiteral("the program ended with exit code %1").arg(session.program().exitCode());
+    if (!session.waitForCleanExit(QStringLiteral("the hint was closed")))
+        return session.failure();
     return {};
 }
 

@@ -1,7 +1,7 @@
 // End to end: the find window of the real program, opened with Ctrl+F; a search of
 // drive C:, and a double click that puts the found screen into the preview.
 
-#include "E2eSession.h"
+#include "E2eTestCase.h"
 #include "Fixtures.h"
 #include "TestEnvironment.h"
 
@@ -24,33 +24,14 @@ bool isGrey(QRgb pixel) {
 
 } // namespace
 
-class TestE2eFind : public QObject {
+class TestE2eFind : public TestCase {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
-
     void findAndImport();
-
-private:
-    std::unique_ptr<Session> m_session;
 };
 
-void TestE2eFind::initTestCase() {
-    const QString missing = Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-}
-
-void TestE2eFind::cleanup() {
-    if (m_session)
-        m_session->finish(QTest::currentTestFailed());
-    m_session.reset();
-}
-
 void TestE2eFind::findAndImport() {
-    m_session = std::make_unique<Session>();
-    Session& session = *m_session;
+    Session& session = newSession();
     QVERIFY2(session.prepareHome(), qPrintable(session.failure()));
     QVERIFY(TestEnvironment::writeFile(session.driveC() + QStringLiteral("/Pics/screen.bmp"),
                                        Fixtures::screenBmp(4)));
@@ -89,11 +70,7 @@ void TestE2eFind::findAndImport() {
         QFAIL(qPrintable(session.failure()));
 
     QVERIFY(session.click(Exit.centreOn(client)));
-    if (!session.program().waitForFinished(StepTimeoutMs)) {
-        session.saveScreenshot(QStringLiteral("still-running"));
-        QFAIL("the program did not end after \"Exit\"");
-    }
-    QCOMPARE(session.program().exitCode(), 0);
+    QVERIFY2(session.waitForCleanExit(QStringLiteral("\"Exit\"")), qPrintable(session.failure()));
 }
 
 QTEST_GUILESS_MAIN(TestE2eFind)

@@ -1,7 +1,7 @@
 // End to end: F1 in the real program opens its help, read from the help file that
 // ships beside it, on the contents; "Exit" then ends the program.
 
-#include "E2eSession.h"
+#include "E2eTestCase.h"
 
 #include <QTest>
 #include <memory>
@@ -18,33 +18,14 @@ bool isHeading(QRgb pixel) {
 
 } // namespace
 
-class TestE2eHelp : public QObject {
+class TestE2eHelp : public TestCase {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
-
     void f1OpensTheContentsAndExitClosesIt();
-
-private:
-    std::unique_ptr<Session> m_session;
 };
 
-void TestE2eHelp::initTestCase() {
-    const QString missing = Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-}
-
-void TestE2eHelp::cleanup() {
-    if (m_session)
-        m_session->finish(QTest::currentTestFailed());
-    m_session.reset();
-}
-
 void TestE2eHelp::f1OpensTheContentsAndExitClosesIt() {
-    m_session = std::make_unique<Session>();
-    Session& session = *m_session;
+    Session& session = newSession();
     QVERIFY2(session.prepareHome(), qPrintable(session.failure()));
     QVERIFY2(session.start(), qPrintable(session.failure()));
     const std::optional<QPoint> mainClient = session.waitForMainWindow();
@@ -69,12 +50,7 @@ void TestE2eHelp::f1OpensTheContentsAndExitClosesIt() {
     // by its left side, then "&Exit" by its key.
     QVERIFY(session.click(*mainClient + Twips::point(1000, 3050)));
     QVERIFY(session.key(QStringLiteral("alt+e")));
-    if (!session.program().waitForFinished(StepTimeoutMs)) {
-        session.saveScreenshot(QStringLiteral("still-running"));
-        QFAIL("the program did not end after Exit");
-    }
-    QCOMPARE(session.program().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(session.program().exitCode(), 0);
+    QVERIFY2(session.waitForCleanExit(QStringLiteral("\"&Exit\"")), qPrintable(session.failure()));
 }
 
 QTEST_GUILESS_MAIN(TestE2eHelp)

@@ -3,7 +3,7 @@
 // The image is changed through mtools only, and fsck.fat finds it clean afterwards.
 
 #include "DiskImages.h"
-#include "E2eSession.h"
+#include "E2eTestCase.h"
 #include "TypicalRun.h"
 
 #include <QDir>
@@ -13,34 +13,22 @@
 
 using namespace E2e;
 
-class TestE2eImage : public QObject {
+class TestE2eImage : public TestCase {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
-
     void saveStartupScreenOnDiskImage();
 
 private:
-    std::unique_ptr<Session> m_session;
+    QString missingTools() const override;
 };
 
-void TestE2eImage::initTestCase() {
-    for (const QString& missing : {Session::missingTools(), DiskImages::missingTools()}) {
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(missing));
-    }
-}
-
-void TestE2eImage::cleanup() {
-    if (m_session)
-        m_session->finish(QTest::currentTestFailed());
-    m_session.reset();
+QString TestE2eImage::missingTools() const {
+    const QString missing = TestCase::missingTools();
+    return missing.isEmpty() ? DiskImages::missingTools() : missing;
 }
 
 void TestE2eImage::saveStartupScreenOnDiskImage() {
-    m_session = std::make_unique<Session>();
-    Session& session = *m_session;
+    Session& session = newSession();
     QVERIFY2(session.prepareHome(), qPrintable(session.failure()));
     const QString prepared = TypicalRun::prepareDrive(session.driveC());
     QVERIFY2(prepared.isEmpty(), qPrintable(prepared));

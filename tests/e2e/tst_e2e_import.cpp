@@ -1,7 +1,7 @@
 // End to end: import a wrongly sized bitmap through the real open dialog, accept the
 // resize offer, and find the file rewritten and remembered under "User imports".
 
-#include "E2eSession.h"
+#include "E2eTestCase.h"
 #include "Fixtures.h"
 #include "TestEnvironment.h"
 #include "platform/PictureFile.h"
@@ -28,33 +28,14 @@ bool isGrey(QRgb pixel) {
 
 } // namespace
 
-class TestE2eImport : public QObject {
+class TestE2eImport : public TestCase {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
-
     void importWronglySizedBitmapAndResize();
-
-private:
-    std::unique_ptr<Session> m_session;
 };
 
-void TestE2eImport::initTestCase() {
-    const QString missing = Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-}
-
-void TestE2eImport::cleanup() {
-    if (m_session)
-        m_session->finish(QTest::currentTestFailed());
-    m_session.reset();
-}
-
 void TestE2eImport::importWronglySizedBitmapAndResize() {
-    m_session = std::make_unique<Session>();
-    Session& session = *m_session;
+    Session& session = newSession();
     QVERIFY2(session.prepareHome(), qPrintable(session.failure()));
     const QString bitmap = session.driveC() + QStringLiteral("/pics/big.bmp");
     QVERIFY(TestEnvironment::writeFile(bitmap, Fixtures::screenBmp(5, QSize(640, 480), 236)));
@@ -110,11 +91,7 @@ void TestE2eImport::importWronglySizedBitmapAndResize() {
         QFAIL(qPrintable(session.failure()));
 
     QVERIFY(session.click(Exit.centreOn(client)));
-    if (!session.program().waitForFinished(StepTimeoutMs)) {
-        session.saveScreenshot(QStringLiteral("still-running"));
-        QFAIL("the program did not end after \"Exit\"");
-    }
-    QCOMPARE(session.program().exitCode(), 0);
+    QVERIFY2(session.waitForCleanExit(QStringLiteral("\"Exit\"")), qPrintable(session.failure()));
 
     // Rewritten in place at 320 x 400, still 8-bit with its palette and its
     // biClrImportant, and nothing else left in the folder.

@@ -1,7 +1,7 @@
 // End to end: the real program on an X display of its own, driven through the
 // pointer as a person would, then the drive, the backups and the settings checked.
 
-#include "E2eSession.h"
+#include "E2eTestCase.h"
 #include "TestEnvironment.h"
 #include "TypicalRun.h"
 #include "app/SettingsStore.h"
@@ -13,33 +13,14 @@
 
 using namespace E2e;
 
-class TestE2eInstall : public QObject {
+class TestE2eInstall : public TestCase {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
-
     void saveStartupScreenAndTurnHintOff();
-
-private:
-    std::unique_ptr<Session> m_session;
 };
 
-void TestE2eInstall::initTestCase() {
-    const QString missing = Session::missingTools();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-}
-
-void TestE2eInstall::cleanup() {
-    if (m_session)
-        m_session->finish(QTest::currentTestFailed());
-    m_session.reset();
-}
-
 void TestE2eInstall::saveStartupScreenAndTurnHintOff() {
-    m_session = std::make_unique<Session>();
-    Session& session = *m_session;
+    Session& session = newSession();
     QVERIFY2(session.prepareHome(), qPrintable(session.failure()));
     const QString prepared = TypicalRun::prepareDrive(session.driveC());
     QVERIFY2(prepared.isEmpty(), qPrintable(prepared));

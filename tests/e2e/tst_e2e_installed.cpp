@@ -4,7 +4,7 @@
 // nothing to do with the program, lists the standard screens, loads them and finds
 // the help.
 
-#include "E2eSession.h"
+#include "E2eTestCase.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,11 +37,11 @@ std::optional<QString> desktopEntryValue(const QString& file, const QString& key
 
 } // namespace
 
-class TestE2eInstalled : public QObject {
+class TestE2eInstalled : public TestCase {
     Q_OBJECT
 private Q_SLOTS:
+    // Installs into the prefix; the tests that start no program need no display.
     void initTestCase();
-    void cleanup();
 
     void filesAreWhereTheDesktopLooks();
     void desktopDataPassesItsValidator_data();
@@ -52,7 +52,6 @@ private:
     QString installed(const QString& relative) const { return m_prefix.filePath(relative); }
 
     QTemporaryDir m_prefix;
-    std::unique_ptr<Session> m_session;
 };
 
 void TestE2eInstalled::initTestCase() {
@@ -65,12 +64,6 @@ void TestE2eInstalled::initTestCase() {
     QVERIFY(install.waitForFinished(60000));
     QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
              install.readAll().constData());
-}
-
-void TestE2eInstalled::cleanup() {
-    if (m_session)
-        m_session->finish(QTest::currentTestFailed());
-    m_session.reset();
 }
 
 void TestE2eInstalled::filesAreWhereTheDesktopLooks() {
@@ -135,8 +128,7 @@ void TestE2eInstalled::menuCommandFromAnotherFolderLoadsTheStandardScreens() {
     QVERIFY(command);
     QVERIFY2(!command->contains(u'%'), qPrintable(*command));
 
-    m_session = std::make_unique<Session>();
-    Session& session = *m_session;
+    Session& session = newSession();
     const QString elsewhere = session.path(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkpath(elsewhere));
     session.useCommand(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec ") + *command},
@@ -173,12 +165,7 @@ void TestE2eInstalled::menuCommandFromAnotherFolderLoadsTheStandardScreens() {
     // its left side, then "&Exit" by its key.
     QVERIFY(session.click(client + Twips::point(1000, 3050)));
     QVERIFY(session.key(QStringLiteral("alt+e")));
-    if (!session.program().waitForFinished(StepTimeoutMs)) {
-        session.saveScreenshot(QStringLiteral("still-running"));
-        QFAIL("the program did not end after Exit");
-    }
-    QCOMPARE(session.program().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(session.program().exitCode(), 0);
+    QVERIFY2(session.waitForCleanExit(QStringLiteral("\"&Exit\"")), qPrintable(session.failure()));
 }
 
 QTEST_GUILESS_MAIN(TestE2eInstalled)

@@ -2,7 +2,7 @@
 // Offered both, the program runs as an X11 window of XWayland, centred and unable to
 // be maximized; natively on Wayland it survives a maximize and still installs a screen.
 
-#include "E2eSession.h"
+#include "E2eTestCase.h"
 #include "Fixtures.h"
 #include "TestEnvironment.h"
 #include "platform/PictureFile.h"
@@ -131,16 +131,16 @@ private:
 
 } // namespace
 
-class TestE2eWayland : public QObject {
+class TestE2eWayland : public TestCase {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void cleanup();
 
     void bothOfferedRunsThroughXWayland();
     void nativelyOnWaylandSurvivesMaximize();
 
 private:
+    QString missingTools() const override;
     bool startWeston(const QList<QPair<QString, QString>>& programEnvironment);
     // Weston follows the X pointer only by its moves, so the pointer leaves Weston's
     // window and comes back in: Weston then takes its position as it stands. It stops
@@ -148,18 +148,15 @@ private:
     bool pointerTo(QPoint at);
     std::optional<QRect> waitForMainWindow(const QString& what);
 
-    std::unique_ptr<Session> m_session;
     std::unique_ptr<Weston> m_weston;
 };
 
-void TestE2eWayland::initTestCase() {
-    QString missing = Session::missingTools();
-    if (missing.isEmpty())
-        missing = missingWestonParts();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
+QString TestE2eWayland::missingTools() const {
+    const QString missing = TestCase::missingTools();
+    return missing.isEmpty() ? missingWestonParts() : missing;
 }
 
+// Weston ends with the session's display; it is gone before the session's folder is.
 void TestE2eWayland::cleanup() {
     if (m_session)
         m_session->finish(QTest::currentTestFailed());
@@ -168,7 +165,7 @@ void TestE2eWayland::cleanup() {
 }
 
 bool TestE2eWayland::startWeston(const QList<QPair<QString, QString>>& programEnvironment) {
-    m_session = std::make_unique<Session>();
+    newSession();
     m_weston = std::make_unique<Weston>();
     if (!m_session->prepareHome() || !m_session->startDisplay(ScreenSize)) {
         qWarning().noquote() << m_session->failure();
@@ -358,12 +355,7 @@ void TestE2eWayland::nativelyOnWaylandSurvivesMaximize() {
         QTest::qWait(1000);
         session.key(QStringLiteral("Return"));
     }
-    if (session.program().state() != QProcess::NotRunning &&
-        !session.program().waitForFinished(StepTimeoutMs)) {
-        session.saveScreenshot(QStringLiteral("still-running"));
-        QFAIL("the program did not end after the hint");
-    }
-    QCOMPARE(session.program().exitCode(), 0);
+    QVERIFY2(session.waitForCleanExit(QStringLiteral("the hint")), qPrintable(session.failure()));
 
     const PictureLoad installed =
         PictureFile::load(findInFolder(session.driveC(), QStringLiteral("logo.sys")));

@@ -2,7 +2,7 @@
 // manager (openbox) they are centred by their outer size, frame included; and a drag
 // never drops onto a slot through another window that covers it.
 
-#include "E2eSession.h"
+#include "E2eTestCase.h"
 #include "Fixtures.h"
 #include "TestEnvironment.h"
 
@@ -61,39 +61,27 @@ QString describe(const QString& what, const QRect& outer, const QRect& reference
 
 } // namespace
 
-class TestE2eWindows : public QObject {
+class TestE2eWindows : public TestCase {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
-
     void windowsAreCentredByTheirFrames();
     void dropDoesNotGoThroughAWindowOnTop();
 
 private:
+    QString missingTools() const override;
     // Starts the program, under the window manager or without one; its main window's
     // client origin.
     std::optional<QPoint> startProgram(bool withWindowManager);
     // Waits until the window's frame is centred on the reference; fails the test if
     // the window has no frame or is not centred.
     void verifyCentred(const QString& what, quint32 window, const std::function<QRect()>& reference);
-
-    std::unique_ptr<Session> m_session;
 };
 
-void TestE2eWindows::initTestCase() {
-    QString missing = Session::missingTools();
+QString TestE2eWindows::missingTools() const {
+    const QString missing = TestCase::missingTools();
     if (missing.isEmpty() && QStandardPaths::findExecutable(WindowManager).isEmpty())
-        missing =
-            QStringLiteral("Needs openbox on PATH (Debian package openbox; scripts/test.sh installs it).");
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-}
-
-void TestE2eWindows::cleanup() {
-    if (m_session)
-        m_session->finish(QTest::currentTestFailed());
-    m_session.reset();
+        return QStringLiteral("Needs openbox on PATH (Debian package openbox; scripts/test.sh installs it).");
+    return missing;
 }
 
 std::optional<QPoint> TestE2eWindows::startProgram(bool withWindowManager) {
@@ -126,8 +114,7 @@ void TestE2eWindows::verifyCentred(const QString& what, quint32 window,
 }
 
 void TestE2eWindows::windowsAreCentredByTheirFrames() {
-    m_session = std::make_unique<Session>();
-    Session& session = *m_session;
+    Session& session = newSession();
     const std::optional<QPoint> client = startProgram(true);
     QVERIFY2(client, qPrintable(session.failure()));
     const std::optional<quint32> main =
@@ -181,8 +168,7 @@ void TestE2eWindows::windowsAreCentredByTheirFrames() {
 // the same drag once the viewer is closed drops the picture. Without a window manager
 // the press on the main window does not raise it over the viewer.
 void TestE2eWindows::dropDoesNotGoThroughAWindowOnTop() {
-    m_session = std::make_unique<Session>();
-    Session& session = *m_session;
+    Session& session = newSession();
     const std::optional<QPoint> client = startProgram(false);
     QVERIFY2(client, qPrintable(session.failure()));
     const QRect startSlot = Startlogo.on(*client).adjusted(2, 2, -2, -2);
