@@ -19,6 +19,10 @@ bool isText(QRgb pixel) {
     return qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
 }
 
+bool isWindowGrey(QRgb pixel) {
+    return pixel == WindowGrey.rgb();
+}
+
 bool isSelection(QRgb pixel) {
     return qBlue(pixel) >= 96 && qRed(pixel) < 64 && qGreen(pixel) < 64;
 }

@@ -45,10 +45,12 @@ constexpr Control Startlogo{120, 3480, 2532, 1692};
 constexpr Control WaitForShutdown{2760, 3480, 2412, 1692};
 constexpr Control Shutdown{5280, 3480, 2412, 1692};
 constexpr Control SaveAndExit{120, 5400, 2892, 492};
+constexpr Control Exit{5880, 5400, 1932, 492};
 
 inline const QColor WindowGrey(192, 192, 192);
 
 bool isText(QRgb pixel);
+bool isWindowGrey(QRgb pixel);
 // The selection colour of the item views (navy).
 bool isSelection(QRgb pixel);
 int countPixels(const QImage& screen, const QRect& area, const std::function<bool(QRgb)>& matches);

@@ -12,15 +12,10 @@ using namespace E2e;
 
 namespace {
 
-constexpr Control Exit{5880, 5400, 1932, 492};
 // The find window's layout.
 const QSize FindSize = Twips::size(6444, 5040);
 constexpr Control Liste{120, 960, 6012, 2736};
 constexpr Control Start{120, 4320, 1092, 372};
-
-bool isGrey(QRgb pixel) {
-    return pixel == WindowGrey.rgb();
-}
 
 } // namespace
 
@@ -65,7 +60,7 @@ void TestE2eFind::findAndImport() {
     const QRect preview = CurrentPicture.on(client).adjusted(2, 2, -2, -2);
     if (!session.waitUntil(QStringLiteral("the preview to show the found screen"), StepTimeoutMs, [&] {
             const QImage screen = session.display().grab();
-            return countPixels(screen, preview, isGrey) < preview.width() * preview.height() / 10;
+            return countPixels(screen, preview, isWindowGrey) < preview.width() * preview.height() / 10;
         }))
         QFAIL(qPrintable(session.failure()));
 

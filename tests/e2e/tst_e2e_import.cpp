@@ -14,17 +14,12 @@ using namespace E2e;
 
 namespace {
 
-constexpr Control Exit{5880, 5400, 1932, 492};
 // The resize offer: its design client area and its OK button. The window grows to
 // show the 320 x 400 picture whole; the buttons keep their place relative to the
 // bottom edge and the centre.
 const QSize OfferDesignSize = Twips::size(4092, 5736);
 const QRect OfferOk = Twips::rect(240, 5280, 1452, 372);
 const QRect OfferPicture(Twips::point(120, 120), QSize(320, 400));
-
-bool isGrey(QRgb pixel) {
-    return pixel == WindowGrey.rgb();
-}
 
 } // namespace
 
@@ -70,7 +65,7 @@ void TestE2eImport::importWronglySizedBitmapAndResize() {
     const QRect picture = OfferPicture.translated(offer->topLeft());
     if (!session.waitUntil(QStringLiteral("the offer to show the picture"), StepTimeoutMs, [&] {
             const QImage screen = session.display().grab();
-            return countPixels(screen, picture, isGrey) < picture.width() * picture.height() / 10;
+            return countPixels(screen, picture, isWindowGrey) < picture.width() * picture.height() / 10;
         }))
         QFAIL(qPrintable(session.failure()));
     const QSize growth = offer->size() - OfferDesignSize;
@@ -86,7 +81,7 @@ void TestE2eImport::importWronglySizedBitmapAndResize() {
     const QRect preview = CurrentPicture.on(client).adjusted(2, 2, -2, -2);
     if (!session.waitUntil(QStringLiteral("the preview to show the import"), StepTimeoutMs, [&] {
             const QImage screen = session.display().grab();
-            return countPixels(screen, preview, isGrey) < preview.width() * preview.height() / 10;
+            return countPixels(screen, preview, isWindowGrey) < preview.width() * preview.height() / 10;
         }))
         QFAIL(qPrintable(session.failure()));
 
