@@ -21,7 +21,6 @@
 #include "main_window/PictureHolder.h"
 #include "platform/Dialogs.h"
 #include "platform/DosFileSystem.h"
-#include "platform/FileExists.h"
 #include "platform/FixedSizeWindow.h"
 #include "platform/Twips.h"
 #include "platform/WindowCentring.h"

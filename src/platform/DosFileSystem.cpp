@@ -8,7 +8,7 @@
 #include "platform/ImageDrive.h"
 #include "platform/PictureFile.h"
 #include "platform/RegularFile.h"
-#include "platform/Wildcard.h"
+#include "platform/WildcardPattern.h"
 #include "platform/WriteTarget.h"
 
 #include <QDir>
@@ -205,11 +205,12 @@ std::optional<QStringList> DosFileSystem::list(const QString& folder, const QStr
     const HostFolder::Listing listing = HostFolder::open(*host).list();
     if (!listing.result)
         return std::nullopt;
+    const WildcardPattern wanted(pattern);
     QStringList names;
     for (const QString& name : listing.names) {
         if (kind == ListKind::FilesOnly && isFolder(QDir(*host).filePath(name)))
             continue;
-        if (Wildcard::matches(pattern, name))
+        if (wanted.matches(name))
             names.append(name);
     }
     return names;

@@ -6,6 +6,7 @@
 #include "platform/ImageVolume.h"
 #include "platform/TemporaryFile.h"
 #include "platform/Wildcard.h"
+#include "platform/WildcardPattern.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -151,10 +152,11 @@ std::optional<QStringList> ImageDrive::list(const QString& folder, const QString
     const auto listed = entries(folder);
     if (!listed)
         return std::nullopt;
+    const WildcardPattern matching(pattern);
     QStringList names;
     for (const Entry& entry : *listed) {
         const bool wanted = kind == DosFileSystem::ListKind::FilesAndFolders || !entry.isFolder();
-        if (wanted && Wildcard::matches(pattern, entry.name))
+        if (wanted && matching.matches(entry.name))
             names.append(entry.name);
     }
     return names;
