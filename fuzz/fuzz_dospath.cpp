@@ -7,9 +7,9 @@
 //
 // Input: "c" FROM "\n" TO copies, "d" PATH deletes, any other first byte writes PATH.
 #include "Require.h"
-#include "platform/DosFileSystem.h"
-#include "platform/DosPath.h"
-#include "platform/DriveMap.h"
+#include "platform/drives/DosFileSystem.h"
+#include "platform/drives/DosPath.h"
+#include "platform/drives/DriveMap.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,8 +2,8 @@
 // decoded picture is within its bounds, saves, reads back as the same picture, and
 // saves again to the same bytes.
 #include "Require.h"
-#include "platform/BmpReader.h"
-#include "platform/BmpWriter.h"
+#include "platform/pictures/BmpReader.h"
+#include "platform/pictures/BmpWriter.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -5,7 +5,7 @@
 // Input: the INI text, then optionally, each after a NUL byte, a section, a key, a
 // value and further key / value pairs for a replaced section.
 #include "Require.h"
-#include "platform/IniDocument.h"
+#include "platform/settings/IniDocument.h"
 
 #include <QList>
 #include <QSet>

@@ -4,7 +4,7 @@
 //
 //   bench-codec [CALLS]     CALLS calls of each codec per case (default 1000)
 #include "app/SettingsStore.h"
-#include "platform/PictureFile.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "app/Program.h"
 #include "find/frmSuchen.h"
 #include "main_window/frmMain.h"
-#include "platform/DriveMap.h"
+#include "platform/drives/DriveMap.h"
 
 #include <QApplication>
 #include <QComboBox>

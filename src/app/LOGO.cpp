@@ -1,11 +1,11 @@
 #include "app/LOGO.h"
 
 #include "app/Icons.h"
-#include "platform/FixedSizeWindow.h"
-#include "platform/Fonts.h"
-#include "platform/StartAfterFirstPaint.h"
-#include "platform/Twips.h"
-#include "platform/WindowCentring.h"
+#include "platform/ui/FixedSizeWindow.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/StartAfterFirstPaint.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/WindowCentring.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -3,10 +3,10 @@
 #include "app/LOGO.h"
 #include "app/SettingsStore.h"
 #include "main_window/frmMain.h"
-#include "platform/ConfigPaths.h"
-#include "platform/Dialogs.h"
-#include "platform/DriveMap.h"
-#include "platform/Fonts.h"
+#include "platform/settings/ConfigPaths.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/drives/DriveMap.h"
+#include "platform/ui/Fonts.h"
 
 #include <QApplication>
 #include <QStyleFactory>

@@ -1,6 +1,6 @@
 #include "app/ScreenFiles.h"
 
-#include "platform/WindowsDir.h"
+#include "platform/drives/WindowsDir.h"
 
 namespace {
 

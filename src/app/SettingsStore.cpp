@@ -1,6 +1,6 @@
 #include "app/SettingsStore.h"
 
-#include "platform/IniFile.h"
+#include "platform/settings/IniFile.h"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 
 #include "main_window/PictureHolder.h"
 #include "main_window/frmMain.h"
-#include "platform/EnableWindow.h"
-#include "platform/FixedSizeWindow.h"
-#include "platform/PictureFile.h"
-#include "platform/Twips.h"
+#include "platform/ui/EnableWindow.h"
+#include "platform/ui/FixedSizeWindow.h"
+#include "platform/pictures/PictureFile.h"
+#include "platform/ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

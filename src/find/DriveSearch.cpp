@@ -1,9 +1,9 @@
 #include "find/DriveSearch.h"
 
-#include "platform/DriveFolder.h"
-#include "platform/FileAttributes.h"
-#include "platform/ImageFolder.h"
-#include "platform/WildcardPattern.h"
+#include "platform/drives/folder/DriveFolder.h"
+#include "platform/files/FileAttributes.h"
+#include "platform/drives/image/ImageFolder.h"
+#include "platform/drives/WildcardPattern.h"
 
 #include <QList>
 #include <vector>

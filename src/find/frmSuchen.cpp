@@ -3,13 +3,13 @@
 #include "app/Globals.h"
 #include "find/DriveSearch.h"
 #include "find/FoundFilesModel.h"
-#include "images/SizeRule.h"
+#include "images/ImageImport.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
-#include "platform/DosFileSystem.h"
-#include "platform/DriveMap.h"
-#include "platform/FixedSizeWindow.h"
-#include "platform/Twips.h"
+#include "platform/drives/DosFileSystem.h"
+#include "platform/drives/DriveMap.h"
+#include "platform/ui/FixedSizeWindow.h"
+#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -251,7 +251,7 @@ void frmSuchen::Liste_DblClick() {
 void frmSuchen::importFile(const QString& path) {
     CurrentImagePath = path;
     const PictureLoad measured = DosFileSystem::loadPicture(path);
-    if (!measured.ok() || !SizeRule::admit(path, measured.picture.size(), this))
+    if (!measured.ok() || !ImageImport::admit(path, measured.picture.size(), this))
         return;
     // After an accepted resize the file holds the rewritten picture.
     const PictureLoad loaded = DosFileSystem::loadPicture(path);

@@ -1,6 +1,6 @@
 #include "help/HelpFile.h"
 
-#include "platform/RegularFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "help/HelpWindow.h"
 
 #include "app/Icons.h"
-#include "platform/Fonts.h"
+#include "platform/ui/Fonts.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "help/HelpFile.h"
 #include "help/HelpWindow.h"
-#include "platform/Dialogs.h"
-#include "platform/HelpFileSearch.h"
+#include "platform/ui/Dialogs.h"
+#include "help/HelpFileSearch.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "images/FileErrorBox.h"
 
-#include "platform/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 namespace FileErrorBox {
 

@@ -5,8 +5,8 @@
 #include "images/FileErrorBox.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
-#include "platform/Dialogs.h"
-#include "platform/DosFileSystem.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/drives/DosFileSystem.h"
 
 namespace {
 

@@ -3,12 +3,13 @@
 #include "app/Globals.h"
 #include "images/FileErrorBox.h"
 #include "images/SizeRule.h"
+#include "images/formAnpassen.h"
 #include "main_window/ImageLibrary.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
-#include "platform/Dialogs.h"
-#include "platform/DosFileSystem.h"
-#include "platform/DriveMap.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/drives/DosFileSystem.h"
+#include "platform/drives/DriveMap.h"
 
 namespace {
 
@@ -23,6 +24,15 @@ bool isListed(const ImageLibrary& library, const QString& path) {
             return true;
     }
     return false;
+}
+
+// Carriage returns only, no line feeds: the message keeps the form it always had.
+QString refusal(QSize measured) {
+    return QStringLiteral("Unable to import image. You can only import images that are in a dimension of "
+                          "320 * 400 pixels.") +
+           QStringLiteral("\r\r") + QStringLiteral("Your image is in a dimension of ") +
+           QString::number(measured.width()) + QStringLiteral(" * ") + QString::number(measured.height()) +
+           QStringLiteral(" pixels.");
 }
 
 } // namespace
@@ -47,7 +57,7 @@ void ImportImage(frmMain& main, const QString& path) {
     const PictureLoad measured = DosFileSystem::loadPicture(path);
     if (!measured.ok())
         return;
-    if (!SizeRule::admit(path, measured.picture.size(), &main))
+    if (!admit(path, measured.picture.size(), &main))
         return;
     // After an accepted resize the file holds the rewritten picture.
     const PictureLoad loaded = DosFileSystem::loadPicture(path);
@@ -58,6 +68,17 @@ void ImportImage(frmMain& main, const QString& path) {
     main.AB();
     if (!isListed(*main.TV1, path))
         main.TV1->addUserImport(path);
+}
+
+bool admit(const QString& path, QSize measured, QWidget* parent) {
+    if (measured == SizeRule::ScreenSize)
+        return true;
+    ResizeTarget = path;
+    Dialogs::current().beep();
+    Dialogs::current().messageBox(parent, {QStringLiteral("Unable to import image"), refusal(measured),
+                                           MsgIcon::Critical, MsgButtons::Ok});
+    formAnpassen::offer(parent);
+    return !ResizeCancelled;
 }
 
 } // namespace ImageImport

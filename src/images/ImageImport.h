@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
+class QWidget;
 class frmMain;
 
 // Bringing a bitmap from anywhere on the drives into the library.
@@ -16,5 +18,12 @@ void loadImage(frmMain& main);
 // under "User imports" unless a user import of exactly that text is listed already.
 // A file that cannot be read as a picture ends the import without a message.
 void ImportImage(frmMain& main, const QString& path);
+
+// Decides whether the picture file at `path`, measured at `measured` pixels, may be
+// imported. A picture of the screen size passes silently. Any other size is refused
+// with a beep and a message, and the resize offer is shown modally over `parent`: the
+// picture passes only when the user let the offer rewrite the file to the screen size.
+// Sets ResizeTarget to the path and leaves the offer's answer in ResizeCancelled.
+bool admit(const QString& path, QSize measured, QWidget* parent);
 
 } // namespace ImageImport

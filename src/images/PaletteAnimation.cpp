@@ -1,6 +1,6 @@
 #include "images/PaletteAnimation.h"
 
-#include "platform/ScreenBitmap.h"
+#include "platform/pictures/ScreenBitmap.h"
 
 #include <algorithm>
 

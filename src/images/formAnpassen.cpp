@@ -3,10 +3,10 @@
 #include "app/Globals.h"
 #include "images/FileErrorBox.h"
 #include "images/SizeRule.h"
-#include "platform/Dialogs.h"
-#include "platform/DosFileSystem.h"
-#include "platform/FixedSizeWindow.h"
-#include "platform/Twips.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/drives/DosFileSystem.h"
+#include "platform/ui/FixedSizeWindow.h"
+#include "platform/ui/Twips.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "images/frmFullSize.h"
 
 #include "images/PaletteAnimation.h"
-#include "platform/FixedSizeWindow.h"
-#include "platform/Twips.h"
-#include "platform/WindowCentring.h"
+#include "platform/ui/FixedSizeWindow.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/WindowCentring.h"
 
 #include <QGuiApplication>
 #include <QLabel>

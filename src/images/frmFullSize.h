@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 #include <QMargins>
 #include <QWidget>

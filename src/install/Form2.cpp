@@ -5,11 +5,11 @@
 #include "install/ScreenFileService.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
-#include "platform/Dialogs.h"
-#include "platform/FixedSizeWindow.h"
-#include "platform/StartAfterFirstPaint.h"
-#include "platform/Twips.h"
-#include "platform/WindowCentring.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FixedSizeWindow.h"
+#include "platform/ui/StartAfterFirstPaint.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/WindowCentring.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

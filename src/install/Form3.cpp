@@ -1,9 +1,9 @@
 #include "install/Form3.h"
 
 #include "app/SettingsStore.h"
-#include "platform/FixedSizeWindow.h"
-#include "platform/Fonts.h"
-#include "platform/Twips.h"
+#include "platform/ui/FixedSizeWindow.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Twips.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "install/ScreenFileService.h"
 
 #include "images/SizeRule.h"
-#include "platform/DosFileSystem.h"
-#include "platform/FileExists.h"
-#include "platform/ScreenBitmap.h"
+#include "platform/drives/DosFileSystem.h"
+#include "platform/drives/FileExists.h"
+#include "platform/pictures/ScreenBitmap.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ScreenFiles.h"
-#include "platform/FileResult.h"
-#include "platform/Picture.h"
+#include "platform/files/FileResult.h"
+#include "platform/pictures/Picture.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "main_window/ImageList.h"
 
 #include "app/Icons.h"
-#include "platform/SharpIcon.h"
+#include "platform/ui/SharpIcon.h"
 
 #include <array>
 

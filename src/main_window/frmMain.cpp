@@ -19,12 +19,12 @@
 #include "main_window/ManualDrag.h"
 #include "main_window/PictureControl.h"
 #include "main_window/PictureHolder.h"
-#include "platform/Dialogs.h"
-#include "platform/DosFileSystem.h"
-#include "platform/FixedSizeWindow.h"
-#include "platform/Twips.h"
-#include "platform/WindowCentring.h"
-#include "platform/WindowsDir.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/drives/DosFileSystem.h"
+#include "platform/ui/FixedSizeWindow.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/WindowCentring.h"
+#include "platform/drives/WindowsDir.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -16,7 +16,7 @@
 #include "install/Form3.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
-#include "platform/PictureFile.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -13,8 +13,8 @@
 #include "install/Form2.h"
 #include "install/Form3.h"
 #include "main_window/frmMain.h"
-#include "platform/Fonts.h"
-#include "platform/ScalableFace.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/ScalableFace.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "help/HelpWindow.h"
 #include "images/frmFullSize.h"
 #include "main_window/PictureHolder.h"
-#include "platform/PictureFile.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>

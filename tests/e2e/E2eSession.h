@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 
 #include <QImage>
 #include <QProcess>

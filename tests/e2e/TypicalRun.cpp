@@ -3,7 +3,7 @@
 #include "E2eSession.h"
 #include "Fixtures.h"
 #include "TestEnvironment.h"
-#include "platform/PictureFile.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QDir>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "E2eTestCase.h"
 #include "Fixtures.h"
 #include "TestEnvironment.h"
-#include "platform/PictureFile.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

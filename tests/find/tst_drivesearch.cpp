@@ -3,7 +3,7 @@
 
 #include "TestEnvironment.h"
 #include "find/DriveSearch.h"
-#include "platform/DriveFolder.h"
+#include "platform/drives/folder/DriveFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,8 +12,8 @@
 #include "main_window/ImageLibrary.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
-#include "platform/PictureFile.h"
-#include "platform/Twips.h"
+#include "platform/pictures/PictureFile.h"
+#include "platform/ui/Twips.h"
 
 #include <QAction>
 #include <QApplication>

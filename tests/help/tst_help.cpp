@@ -8,8 +8,8 @@
 #include "help/WinHelp.h"
 #include "help/info.h"
 #include "images/frmFullSize.h"
-#include "platform/HelpFileSearch.h"
-#include "platform/Twips.h"
+#include "help/HelpFileSearch.h"
+#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QCoreApplication>

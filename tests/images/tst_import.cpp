@@ -9,10 +9,10 @@
 #include "images/formAnpassen.h"
 #include "main_window/ImageLibrary.h"
 #include "main_window/PictureControl.h"
-#include "platform/BmpWriter.h"
-#include "platform/PictureFile.h"
-#include "platform/QtDialogs.h"
-#include "platform/Twips.h"
+#include "platform/pictures/BmpWriter.h"
+#include "platform/pictures/PictureFile.h"
+#include "platform/ui/QtDialogs.h"
+#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #include "Fixtures.h"
 #include "images/PaletteAnimation.h"
 #include "images/frmFullSize.h"
-#include "platform/BmpWriter.h"
-#include "platform/PictureFile.h"
+#include "platform/pictures/BmpWriter.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -8,9 +8,9 @@
 #include "install/Form2.h"
 #include "install/Form3.h"
 #include "main_window/PictureControl.h"
-#include "platform/BmpWriter.h"
-#include "platform/FileAttributes.h"
-#include "platform/PictureFile.h"
+#include "platform/pictures/BmpWriter.h"
+#include "platform/files/FileAttributes.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 #include "OrdinaryUser.h"
 #include "TestEnvironment.h"
 #include "install/ScreenFileService.h"
-#include "platform/FileResult.h"
-#include "platform/PictureFile.h"
+#include "platform/files/FileResult.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QDir>
 #include <QTest>

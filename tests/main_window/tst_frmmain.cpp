@@ -11,7 +11,7 @@
 #include "main_window/PictureControl.h"
 #include "main_window/PictureHolder.h"
 #include "main_window/frmMain.h"
-#include "platform/PictureFile.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

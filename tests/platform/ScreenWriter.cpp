@@ -6,8 +6,8 @@
 //
 // Prints "ready" once the pictures are loaded; a failed write ends it with the
 // reason and exit code 1.
-#include "platform/DosFileSystem.h"
-#include "platform/PictureFile.h"
+#include "platform/drives/DosFileSystem.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,15 +2,15 @@
 #include "OrdinaryUser.h"
 #include "TestDrive.h"
 #include "TestEnvironment.h"
-#include "platform/DosFileSystem.h"
-#include "platform/DosPath.h"
-#include "platform/DriveFolder.h"
-#include "platform/DriveMap.h"
-#include "platform/FileAttributes.h"
-#include "platform/FileExists.h"
-#include "platform/IniFile.h"
-#include "platform/Wildcard.h"
-#include "platform/WindowsDir.h"
+#include "platform/drives/DosFileSystem.h"
+#include "platform/drives/DosPath.h"
+#include "platform/drives/folder/DriveFolder.h"
+#include "platform/drives/DriveMap.h"
+#include "platform/files/FileAttributes.h"
+#include "platform/drives/FileExists.h"
+#include "platform/settings/IniFile.h"
+#include "platform/drives/WildcardPattern.h"
+#include "platform/drives/WindowsDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -440,7 +440,7 @@ void TestDosFileSystem::wildcard() {
     QFETCH(QString, pattern);
     QFETCH(QString, name);
     QFETCH(bool, matches);
-    QCOMPARE(Wildcard::matches(pattern, name), matches);
+    QCOMPARE(WildcardPattern(pattern).matches(name), matches);
 }
 
 void TestDosFileSystem::attributes_data() {

@@ -8,10 +8,10 @@
 #include "TestEnvironment.h"
 #include "find/DriveSearch.h"
 #include "install/ScreenFileService.h"
-#include "platform/DosFileSystem.h"
-#include "platform/DriveMap.h"
-#include "platform/FileExists.h"
-#include "platform/WindowsDir.h"
+#include "platform/drives/DosFileSystem.h"
+#include "platform/drives/DriveMap.h"
+#include "platform/drives/FileExists.h"
+#include "platform/drives/WindowsDir.h"
 
 #include <QCryptographicHash>
 #include <QDir>

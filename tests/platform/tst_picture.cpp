@@ -1,4 +1,4 @@
-#include "platform/PictureFile.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QBuffer>
 #include <QDataStream>

@@ -1,8 +1,8 @@
 #include "ColourError.h"
 #include "Fixtures.h"
-#include "platform/BmpWriter.h"
-#include "platform/PictureFile.h"
-#include "platform/ScreenBitmap.h"
+#include "platform/pictures/BmpWriter.h"
+#include "platform/pictures/PictureFile.h"
+#include "platform/pictures/ScreenBitmap.h"
 
 #include <QFile>
 #include <QTest>

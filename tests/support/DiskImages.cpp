@@ -1,8 +1,8 @@
 #include "DiskImages.h"
 
 #include "TestEnvironment.h"
-#include "platform/DiskImage.h"
-#include "platform/FileAttributes.h"
+#include "platform/drives/image/DiskImage.h"
+#include "platform/files/FileAttributes.h"
 
 #include <QDir>
 #include <QDirIterator>

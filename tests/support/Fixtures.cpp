@@ -1,6 +1,6 @@
 #include "Fixtures.h"
 
-#include "platform/BmpWriter.h"
+#include "platform/pictures/BmpWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "platform/DriveMap.h"
+#include "platform/drives/DriveMap.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,0 +1,131 @@
+#include "platform/drives/DriveMap.h"
+
+#include "platform/settings/ConfigPaths.h"
+#include "platform/files/HostPaths.h"
+#include "platform/drives/image/ImageDrive.h"
+#include "platform/files/RegularFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString entryPath(QChar letter) {
+    return DriveMap::dosDevicesDir() + u'/' + letter.toLower() + u':';
+}
+
+// Where a fresh map points drive C:.
+QString practiceDrive() {
+    return ConfigPaths::dataDir() + QStringLiteral("/drive_c");
+}
+
+// Made whenever c: points at it and it is missing, so that a start whose data folder
+// could not be written leaves no drive C: broken for good.
+FileResult ensurePracticeDrive() {
+    const QString practice = practiceDrive();
+    const QFileInfo c(entryPath(u'c'));
+    if (!c.isSymLink() || c.symLinkTarget() != practice || QFileInfo::exists(practice))
+        return FileResult::success();
+    const FileResult made = HostPaths::makeFolders(practice + QStringLiteral("/WINDOWS"));
+    if (made)
+        return made;
+    return FileResult::failure(QStringLiteral("The practice drive C: cannot be made in ") + practice +
+                               QStringLiteral(": ") + made.reason());
+}
+
+QString withTrailingSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString remainderAfter(const QString& root, const QString& path) {
+    return path == root ? QString() : path.mid(withTrailingSlash(root).size());
+}
+
+// The first line of the label file, without the blanks around it; empty when there is
+// no such file. Only its start is read: a volume label is short.
+QString labelOf(const QString& root) {
+    const QByteArray start = RegularFile::open(root + QStringLiteral("/.windows-label")).read(256);
+    const qsizetype lineEnd = start.indexOf('\n');
+    return QString::fromUtf8(lineEnd < 0 ? start : start.left(lineEnd)).trimmed();
+}
+
+struct RootMatch {
+    QChar letter;
+    QString root;
+};
+
+// The drive whose root (as named, or in canonical form) is the longest prefix of the
+// path; the first drive in letter order wins a tie.
+std::optional<RootMatch> longestRootOf(const QString& path) {
+    std::optional<RootMatch> best;
+    for (const Drive& drive : DriveMap::drives()) {
+        if (ImageDrive::isImage(drive.hostRoot))
+            continue; // no host path lies inside a disk image
+        const QString root = QDir::cleanPath(drive.hostRoot);
+        for (const QString& form : {root, QFileInfo(root).canonicalFilePath()}) {
+            if (HostPaths::isWithin(form, path) && (!best || form.size() > best->root.size()))
+                best = RootMatch{drive.letter, form};
+        }
+    }
+    return best;
+}
+
+// The volume label of an image drive, read through its root.
+QString imageLabel(QChar letter) {
+    const auto image = ImageDrive::forPath(letter + QStringLiteral(":\\"));
+    return image ? image->label() : QString();
+}
+
+} // namespace
+
+QString DriveMap::dosDevicesDir() {
+    return ConfigPaths::configDir() + QStringLiteral("/dosdevices");
+}
+
+FileResult DriveMap::ensureExists() {
+    const QString devices = dosDevicesDir();
+    if (!QFileInfo::exists(devices)) {
+        if (const FileResult made = HostPaths::makeFolders(devices); !made)
+            return FileResult::failure(QStringLiteral("The drive map cannot be made in ") + devices +
+                                       QStringLiteral(": ") + made.reason());
+        QFile::link(practiceDrive(), entryPath(u'c'));
+        QFile::link(QStringLiteral("/"), entryPath(u'z'));
+    }
+    return ensurePracticeDrive();
+}
+
+std::optional<QString> DriveMap::hostRoot(QChar letter) {
+    ensureExists();
+    const QFileInfo entry(entryPath(letter));
+    if (entry.isSymLink()) {
+        // A folder whose name is not UTF-8 is no drive (HostText).
+        const HostPaths::LinkText link = HostPaths::linkText(entry.filePath());
+        if (!link.result)
+            return std::nullopt;
+        return QDir::cleanPath(QDir(dosDevicesDir()).absoluteFilePath(link.text));
+    }
+    if (entry.isDir())
+        return entry.absoluteFilePath();
+    return std::nullopt;
+}
+
+QList<Drive> DriveMap::drives() {
+    QList<Drive> result;
+    for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
+        if (const auto root = hostRoot(letter))
+            result.append(
+                Drive{letter, *root, ImageDrive::isImage(*root) ? imageLabel(letter) : labelOf(*root)});
+    }
+    return result;
+}
+
+QString DriveMap::toDosPath(const QString& hostPath) {
+    const QString path = QDir::cleanPath(QFileInfo(hostPath).absoluteFilePath());
+    const auto match = longestRootOf(path);
+    if (!match)
+        return {};
+    QString rest = remainderAfter(match->root, path);
+    rest.replace(u'/', u'\\');
+    return match->letter.toUpper() + QStringLiteral(":\\") + rest;
+}

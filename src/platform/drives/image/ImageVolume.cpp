@@ -1,0 +1,127 @@
+#include "platform/drives/image/ImageVolume.h"
+
+#include "platform/drives/image/DiskImage.h"
+#include "platform/files/FileAttributes.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// mattrib's letter for each attribute.
+constexpr std::pair<char, quint32> AttributeLetters[] = {{'R', FileAttributes::ReadOnly},
+                                                         {'H', FileAttributes::Hidden},
+                                                         {'S', FileAttributes::System},
+                                                         {'D', FileAttributes::Directory},
+                                                         {'A', FileAttributes::Archive}};
+
+quint32 attributesOf(const QByteArray& letters) {
+    quint32 attributes = 0;
+    for (const auto& [letter, attribute] : AttributeLetters) {
+        if (letters.contains(letter))
+            attributes |= attribute;
+    }
+    return attributes;
+}
+
+// "mattrib -X" shows one entry a line: its attribute letters, a blank, its path.
+QList<ImageVolume::Entry> parseListing(const QByteArray& output) {
+    QList<ImageVolume::Entry> entries;
+    for (const QByteArray& line : output.split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        if (blank < 0)
+            continue;
+        const QString path = QString::fromUtf8(line.mid(blank + 1));
+        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        if (!name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral(".."))
+            entries.append({name, attributesOf(line.left(blank))});
+    }
+    return entries;
+}
+
+} // namespace
+
+bool ImageVolume::Entry::isFolder() const {
+    return attributes & FileAttributes::Directory;
+}
+
+ImageVolume::ImageVolume(QChar drive, const QString& image, Use use, const QStringList& folder)
+    : m_drive(drive), m_image(image), m_folder(folder) {
+    if (use == Use::Change) {
+        m_claim.emplace(ImageClaim::take(image));
+        if (!m_claim->result()) {
+            m_result = problem(m_claim->result().reason());
+            return;
+        }
+    } else {
+        m_readFd = open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_readFd < 0) {
+            m_result = problem(QStringLiteral("cannot be opened: ") + FileResult::fromErrno(errno).reason());
+            return;
+        }
+    }
+    m_offset = DiskImage::fatVolumeOffset(fd());
+    if (!m_offset) {
+        m_result = problem(QStringLiteral("is not a FAT volume, nor a disk with a FAT partition"));
+        return;
+    }
+    listFolder();
+}
+
+ImageVolume::~ImageVolume() {
+    if (m_readFd >= 0)
+        close(m_readFd);
+}
+
+void ImageVolume::listFolder() {
+    const QString everything =
+        m_folder.isEmpty() ? QStringLiteral("::/*") : Mtools::path(m_folder) + QStringLiteral("/*");
+    const Mtools::Result listed = mtools().run(QStringLiteral("mattrib"), {QStringLiteral("-X"), everything});
+    if (listed.ok()) {
+        m_entries = parseListing(listed.output);
+    } else if (listed.notFound()) {
+        // A folder always lists "." and ".."; only the root can have nothing to list.
+        m_folderMissing = !m_folder.isEmpty();
+        if (m_folderMissing)
+            m_result = FileResult::fromErrno(ENOENT);
+    } else {
+        m_result = problem(QStringLiteral("cannot be read: ") + listed.reason());
+    }
+}
+
+const ImageVolume::Entry* ImageVolume::entry(const QString& name) const {
+    for (const Entry& entry : m_entries) {
+        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+int ImageVolume::fd() const {
+    return m_claim ? m_claim->fd() : m_readFd;
+}
+
+Mtools ImageVolume::mtools() const {
+    return Mtools(fd(), m_offset.value_or(0));
+}
+
+QString ImageVolume::path(const QString& name) const {
+    return Mtools::path(m_folder + QStringList{name});
+}
+
+FileResult ImageVolume::problem(const QString& what) const {
+    return FileResult::failure(QStringLiteral("Drive ") + m_drive.toUpper() +
+                               QStringLiteral(": (disk image ") + m_image + QStringLiteral(") ") + what);
+}
+
+FileResult ImageVolume::failedChange(const Mtools::Result& step) const {
+    return problem(step.diskFull() ? QStringLiteral("is full")
+                                   : QStringLiteral("cannot be written: ") + step.reason());
+}
+
+FileResult ImageVolume::sync() const {
+    return m_claim ? m_claim->sync() : FileResult::success();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/files/FileResult.h"
+#include "platform/drives/image/ImageClaim.h"
+#include "platform/drives/image/Mtools.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One folder of the FAT volume of a disk image, open for one operation of an image
+// drive: for reading, or claimed for a change (ImageClaim). The folder's entries
+// are listed once, through mtools, in directory order.
+class ImageVolume {
+public:
+    enum class Use { Read, Change };
+
+    struct Entry {
+        QString name; // the long name where there is one
+        quint32 attributes = 0;
+
+        bool isFolder() const;
+    };
+
+    // folder: the names of the folders from the root, as in a DOS path.
+    ImageVolume(QChar drive, const QString& image, Use use, const QStringList& folder);
+    ImageVolume(const ImageVolume&) = delete;
+    ImageVolume& operator=(const ImageVolume&) = delete;
+    ~ImageVolume();
+
+    // Failure where the image cannot be used for the operation (the reason names the
+    // drive and the image) or the folder cannot be listed.
+    const FileResult& result() const { return m_result; }
+    // The folder does not exist (result() says "No such file or directory").
+    bool folderMissing() const { return m_folderMissing; }
+    const QList<Entry>& entries() const { return m_entries; }
+    // The entry of that name, whatever its letter case: FAT keeps one per name.
+    const Entry* entry(const QString& name) const;
+
+    Mtools mtools() const;
+    // A name in the folder as mtools takes it.
+    QString path(const QString& name) const;
+    // "Drive C: (disk image /vm/win95.img) " and what is wrong with it.
+    FileResult problem(const QString& what) const;
+    // The failure of an mtools step that changes the volume.
+    FileResult failedChange(const Mtools::Result& step) const;
+    // Makes what was written so far durable (only for a change).
+    FileResult sync() const;
+
+private:
+    int fd() const;
+    void listFolder();
+
+    QChar m_drive;
+    QString m_image;
+    QStringList m_folder;
+    std::optional<ImageClaim> m_claim;
+    int m_readFd = -1;
+    std::optional<qint64> m_offset;
+    FileResult m_result = FileResult::success();
+    bool m_folderMissing = false;
+    QList<Entry> m_entries;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/files/FileResult.h"
+
+#include <QByteArray>
+#include <QString>
+
+class HostFolder;
+
+// Replaces a file by writing a new one beside it (TemporaryFile) and renaming it
+// over the old one after fsync, so that a crash, a kill or a full disk never leaves
+// half a file: the old file stays whole until the new one is complete. A target
+// whose DOS attributes say read-only is refused, as Windows refuses it. The new
+// file keeps the old one's permissions and DOS attributes.
+namespace AtomicFile {
+
+// Replaces (or creates) the regular file of that name in an open folder; the name
+// must not be a link (the caller has followed links to their end).
+FileResult write(const HostFolder& folder, const QString& name, const QByteArray& data);
+// The same with the contents of a regular host file, read through links.
+FileResult copy(const QString& fromHostPath, const HostFolder& folder, const QString& name);
+
+// Replaces a file of the program's own by host path; links are followed.
+FileResult write(const QString& hostPath, const QByteArray& data);
+
+} // namespace AtomicFile

@@ -1,0 +1,88 @@
+#include "platform/ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QTreeView>
+
+namespace {
+
+QMessageBox::Icon toQtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "Bitmaps (*.bmp)|*.bmp|Systemdateien (*.sys)|*.sys|" becomes the Qt filter list
+// "Bitmaps (*.bmp);;Systemdateien (*.sys)": the descriptions already name the patterns.
+QString toQtFilter(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList descriptions;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts.at(i);
+        const QString& pattern = parts.at(i + 1);
+        descriptions << (description.contains(pattern) ? description
+                                                       : description + QStringLiteral(" (") + pattern + u')');
+    }
+    return descriptions.join(QStringLiteral(";;"));
+}
+
+// A Windows message box breaks its text at a carriage return alone as well as at a
+// line feed; Qt breaks only at line feeds.
+QString withLineBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// The detail view's columns take the width their contents need, so sizes, types and
+// dates are not cut short in the program's small font; the name gets the rest.
+void fitColumns(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+} // namespace
+
+MsgAnswer QtDialogs::messageBox(QWidget* parent, const MessageBoxRequest& request) {
+    QMessageBox box(
+        toQtIcon(request.icon), request.title, withLineBreaks(request.text),
+        request.buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    if (request.buttons == MsgButtons::YesNo)
+        box.setEscapeButton(QMessageBox::No);
+    const int answer = box.exec();
+    if (request.buttons == MsgButtons::Ok)
+        return MsgAnswer::Ok;
+    return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+void QtDialogs::beep() {
+    QApplication::beep();
+}
+
+std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request) {
+    QFileDialog dialog(parent, request.title, QString(), toQtFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    fitColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
