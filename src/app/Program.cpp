@@ -3,9 +3,9 @@
 #include "app/LOGO.h"
 #include "app/SettingsStore.h"
 #include "main_window/frmMain.h"
+#include "platform/drives/DriveMap.h"
 #include "platform/settings/ConfigPaths.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/drives/DriveMap.h"
 #include "platform/ui/Fonts.h"
 
 #include <QApplication>

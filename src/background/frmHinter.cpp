@@ -2,9 +2,9 @@
 
 #include "main_window/PictureHolder.h"
 #include "main_window/frmMain.h"
+#include "platform/pictures/PictureFile.h"
 #include "platform/ui/EnableWindow.h"
 #include "platform/ui/FixedSizeWindow.h"
-#include "platform/pictures/PictureFile.h"
 #include "platform/ui/Twips.h"
 
 #include <QCloseEvent>

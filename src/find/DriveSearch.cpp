@@ -1,9 +1,9 @@
 #include "find/DriveSearch.h"
 
-#include "platform/drives/folder/DriveFolder.h"
-#include "platform/files/FileAttributes.h"
-#include "platform/drives/image/ImageFolder.h"
 #include "platform/drives/WildcardPattern.h"
+#include "platform/drives/folder/DriveFolder.h"
+#include "platform/drives/image/ImageFolder.h"
+#include "platform/files/FileAttributes.h"
 
 #include <QList>
 #include <vector>

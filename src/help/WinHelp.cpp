@@ -1,9 +1,9 @@
 #include "help/WinHelp.h"
 
 #include "help/HelpFile.h"
+#include "help/HelpFileSearch.h"
 #include "help/HelpWindow.h"
 #include "platform/ui/Dialogs.h"
-#include "help/HelpFileSearch.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "images/FileErrorBox.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/drives/DosFileSystem.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "main_window/ImageLibrary.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/ui/Dialogs.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "app/Globals.h"
 #include "images/FileErrorBox.h"
 #include "images/SizeRule.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/drives/DosFileSystem.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/FixedSizeWindow.h"
 #include "platform/ui/Twips.h"
 

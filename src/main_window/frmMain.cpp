@@ -19,12 +19,12 @@
 #include "main_window/ManualDrag.h"
 #include "main_window/PictureControl.h"
 #include "main_window/PictureHolder.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/drives/DosFileSystem.h"
+#include "platform/drives/WindowsDir.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/FixedSizeWindow.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowCentring.h"
-#include "platform/drives/WindowsDir.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,11 +4,11 @@
 #include "app/Icons.h"
 #include "background/frmHinter.h"
 #include "help/HelpFile.h"
+#include "help/HelpFileSearch.h"
 #include "help/HelpWindow.h"
 #include "help/WinHelp.h"
 #include "help/info.h"
 #include "images/frmFullSize.h"
-#include "help/HelpFileSearch.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>

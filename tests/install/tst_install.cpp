@@ -8,8 +8,8 @@
 #include "install/Form2.h"
 #include "install/Form3.h"
 #include "main_window/PictureControl.h"
-#include "platform/pictures/BmpWriter.h"
 #include "platform/files/FileAttributes.h"
+#include "platform/pictures/BmpWriter.h"
 #include "platform/pictures/PictureFile.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "main_window/ImageLibrary.h"
 #include "main_window/PictureControl.h"
 #include "main_window/PictureHolder.h"
-#include "platform/ui/Twips.h"
 #include "platform/drives/WindowsDir.h"
+#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QLabel>

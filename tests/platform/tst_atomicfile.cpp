@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
-#include "platform/files/AtomicFile.h"
 #include "platform/drives/DosFileSystem.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

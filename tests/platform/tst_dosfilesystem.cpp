@@ -4,13 +4,13 @@
 #include "TestEnvironment.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DosPath.h"
-#include "platform/drives/folder/DriveFolder.h"
 #include "platform/drives/DriveMap.h"
-#include "platform/files/FileAttributes.h"
 #include "platform/drives/FileExists.h"
-#include "platform/settings/IniFile.h"
 #include "platform/drives/WildcardPattern.h"
 #include "platform/drives/WindowsDir.h"
+#include "platform/drives/folder/DriveFolder.h"
+#include "platform/files/FileAttributes.h"
+#include "platform/settings/IniFile.h"
 
 #include <QDir>
 #include <QFile>

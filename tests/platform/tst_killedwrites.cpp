@@ -2,8 +2,8 @@
 #include "Fixtures.h"
 #include "TestDrive.h"
 #include "TestEnvironment.h"
-#include "platform/pictures/PictureFile.h"
 #include "platform/files/TemporaryFile.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QDir>
 #include <QProcess>

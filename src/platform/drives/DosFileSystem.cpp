@@ -1,15 +1,15 @@
 #include "platform/drives/DosFileSystem.h"
 
-#include "platform/files/AtomicFile.h"
 #include "platform/drives/DosPath.h"
 #include "platform/drives/DriveMap.h"
-#include "platform/files/FileAttributes.h"
-#include "platform/files/HostFolder.h"
-#include "platform/drives/image/ImageDrive.h"
-#include "platform/pictures/PictureFile.h"
-#include "platform/files/RegularFile.h"
 #include "platform/drives/WildcardPattern.h"
 #include "platform/drives/folder/WriteTarget.h"
+#include "platform/drives/image/ImageDrive.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileAttributes.h"
+#include "platform/files/HostFolder.h"
+#include "platform/files/RegularFile.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "platform/drives/DriveMap.h"
 
-#include "platform/settings/ConfigPaths.h"
-#include "platform/files/HostPaths.h"
 #include "platform/drives/image/ImageDrive.h"
+#include "platform/files/HostPaths.h"
 #include "platform/files/RegularFile.h"
+#include "platform/settings/ConfigPaths.h"
 
 #include <QDir>
 #include <QFile>

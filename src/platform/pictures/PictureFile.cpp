@@ -1,8 +1,8 @@
 #include "platform/pictures/PictureFile.h"
 
+#include "platform/files/RegularFile.h"
 #include "platform/pictures/BmpReader.h"
 #include "platform/pictures/BmpWriter.h"
-#include "platform/files/RegularFile.h"
 
 #include <QBuffer>
 #include <QFile>

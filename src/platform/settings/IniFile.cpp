@@ -1,8 +1,8 @@
 #include "platform/settings/IniFile.h"
 
 #include "platform/files/AtomicFile.h"
-#include "platform/settings/ConfigPaths.h"
 #include "platform/files/RegularFile.h"
+#include "platform/settings/ConfigPaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 
 #include "platform/drives/DosPath.h"
 #include "platform/drives/DriveMap.h"
-#include "platform/files/FileAttributes.h"
-#include "platform/drives/image/ImageVolume.h"
-#include "platform/files/TemporaryFile.h"
 #include "platform/drives/WildcardPattern.h"
+#include "platform/drives/image/ImageVolume.h"
+#include "platform/files/FileAttributes.h"
+#include "platform/files/TemporaryFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/drives/DosFileSystem.h"
-#include "platform/files/FileResult.h"
 #include "platform/drives/image/ImageVolume.h"
+#include "platform/files/FileResult.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/files/FileResult.h"
 #include "platform/drives/image/ImageClaim.h"
 #include "platform/drives/image/Mtools.h"
+#include "platform/files/FileResult.h"
 
 #include <QList>
 #include <QString>
