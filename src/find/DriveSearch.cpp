@@ -1,8 +1,7 @@
 #include "find/DriveSearch.h"
 
+#include "platform/drives/Drives.h"
 #include "platform/drives/WildcardPattern.h"
-#include "platform/drives/folder/DriveFolder.h"
-#include "platform/drives/image/ImageFolder.h"
 #include "platform/files/FileAttributes.h"
 
 #include <QList>
@@ -11,14 +10,14 @@
 namespace {
 
 // A folder being searched: the subfolders it still has to hand on.
-template <typename Folder> struct Level {
-    Folder folder;
+struct Level {
+    std::unique_ptr<WalkFolder> folder;
     QString path; // ends in "\"
-    QList<typename Folder::Entry> subfolders;
+    QList<WalkFolder::Entry> subfolders;
     qsizetype next = 0;
 };
 
-template <typename Folder> bool isSearched(const Folder& folder) {
+bool isSearched(const WalkFolder& folder) {
     return folder.attributes() == FileAttributes::Directory && !folder.isPseudoFileSystem();
 }
 
@@ -28,24 +27,22 @@ DriveSearch::DriveSearch(const QString& pattern) : m_pattern(pattern) {}
 
 // A drive is a host folder or a disk image; the walk is the same over both.
 qint64 DriveSearch::run(const QString& startFolder) {
-    if (auto image = ImageFolder::open(startFolder))
-        return walk(std::move(*image), startFolder);
-    if (auto folder = DriveFolder::open(startFolder))
-        return walk(std::move(*folder), startFolder);
-    return 0;
+    const auto drive = Drives::forPath(startFolder);
+    auto root = drive ? drive->openFolder(startFolder) : nullptr;
+    return root ? walk(std::move(root), startFolder) : 0;
 }
 
-template <typename Folder> qint64 DriveSearch::walk(Folder root, const QString& startFolder) {
+qint64 DriveSearch::walk(std::unique_ptr<WalkFolder> root, const QString& startFolder) {
     const WildcardPattern pattern(m_pattern);
     qint64 found = 0;
-    std::vector<Level<Folder>> levels;
+    std::vector<Level> levels;
 
     // One folder: its matching files, then its subfolders are put on the stack.
-    const auto search = [&](Folder folder, const QString& path) {
+    const auto search = [&](std::unique_ptr<WalkFolder> folder, const QString& path) {
         if (folderEntered)
             folderEntered(path);
-        Level<Folder> level{std::move(folder), path, {}, 0};
-        for (auto& entry : level.folder.readEntries().value_or(QList<typename Folder::Entry>())) {
+        Level level{std::move(folder), path, {}, 0};
+        for (auto& entry : level.folder->readEntries().value_or(QList<WalkFolder::Entry>())) {
             if (entry.isFolder) {
                 level.subfolders.append(std::move(entry));
             } else if (pattern.matches(entry.name)) {
@@ -58,20 +55,20 @@ template <typename Folder> qint64 DriveSearch::walk(Folder root, const QString& 
         return !folderDone || folderDone();
     };
 
-    if (root.isPseudoFileSystem() || !search(std::move(root), startFolder))
+    if (root->isPseudoFileSystem() || !search(std::move(root), startFolder))
         return found;
     while (!levels.empty()) {
-        Level<Folder>& level = levels.back();
+        Level& level = levels.back();
         if (level.next == level.subfolders.size()) {
             levels.pop_back();
             continue;
         }
         const auto& entry = level.subfolders.at(level.next++);
-        auto subfolder = level.folder.openSubfolder(entry);
+        auto subfolder = level.folder->openSubfolder(entry);
         if (!subfolder || !isSearched(*subfolder))
             continue;
         const QString path = level.path + entry.name + u'\\';
-        if (!search(std::move(*subfolder), path))
+        if (!search(std::move(subfolder), path))
             break;
     }
     return found;

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+class WalkFolder;
 
 // The find window's walk over one drive, without any window: every folder that is a
 // plain folder (attributes exactly 0x10) is searched, in pre-order: a folder's own
@@ -29,7 +32,7 @@ public:
     qint64 run(const QString& startFolder);
 
 private:
-    template <typename Folder> qint64 walk(Folder root, const QString& startFolder);
+    qint64 walk(std::unique_ptr<WalkFolder> root, const QString& startFolder);
 
     QString m_pattern;
 };

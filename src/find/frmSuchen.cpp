@@ -8,6 +8,7 @@
 #include "main_window/frmMain.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/Drives.h"
 #include "platform/ui/FixedSizeWindow.h"
 #include "platform/ui/Twips.h"
 
@@ -37,7 +38,7 @@ public:
 };
 
 // "c: [LABEL]", or "c:" for a drive without a label.
-QString driveEntry(const Drive& drive) {
+QString driveEntry(const MappedDrive& drive) {
     QString entry = drive.letter + QStringLiteral(":");
     if (!drive.label.isEmpty())
         entry += QStringLiteral(" [") + drive.label + u']';
@@ -138,7 +139,7 @@ QPushButton* frmSuchen::addButton(const QString& name, const QString& caption, i
 
 // The current drive, C:, comes selected.
 void frmSuchen::fillDrives() {
-    for (const Drive& drive : DriveMap::drives()) {
+    for (const MappedDrive& drive : Drives::all()) {
         Laufwerk->addItem(driveEntry(drive));
         if (drive.letter == u'c')
             Laufwerk->setCurrentIndex(Laufwerk->count() - 1);

@@ -24,7 +24,7 @@ void note(RestoreOutcome& outcome, const QString& file, const FileResult& result
 // import, or a hand-edited store may name any file.
 FileResult isScreen(const Picture& picture) {
     if (picture.isEmpty())
-        return FileResult::failure(FileReason::NoPicture);
+        return FileResult::failure(FileError::NoPicture);
     if (picture.size() != SizeRule::ScreenSize)
         return FileResult::failure(QStringLiteral("The picture is %1 x %2 pixels; a screen is %3 x %4")
                                        .arg(picture.size().width())

@@ -5,6 +5,7 @@
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DosPath.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/Drives.h"
 #include "platform/drives/FileExists.h"
 #include "platform/drives/WildcardPattern.h"
 #include "platform/drives/WindowsDir.h"
@@ -285,7 +286,7 @@ void TestDosFileSystem::driveMapCreatedOnFirstUse() {
     QVERIFY(QFileInfo(defaultDrive + QStringLiteral("/WINDOWS")).isDir());
     QVERIFY(QDir(defaultDrive + QStringLiteral("/WINDOWS")).isEmpty());
     QCOMPARE(shown(DriveMap::hostRoot(u'z')), QStringLiteral("/"));
-    const QList<Drive> drives = DriveMap::drives();
+    const QList<MappedDrive> drives = Drives::all();
     QCOMPARE(drives.size(), 2);
     QCOMPARE(drives[0].letter, QChar(u'c'));
     QCOMPARE(drives[0].hostRoot, defaultDrive);
@@ -343,7 +344,7 @@ void TestDosFileSystem::driveEntries() {
     TestEnvironment::writeFile(env.root() + QStringLiteral("/drive_g/.windows-label"), " WIN95 \n2nd line");
     QStringList letters;
     QStringList labels;
-    for (const Drive& drive : DriveMap::drives()) {
+    for (const MappedDrive& drive : Drives::all()) {
         letters.append(drive.letter);
         labels.append(drive.label);
     }
@@ -1088,7 +1089,7 @@ void TestDosFileSystem::namedPipesAreNeverRead() {
         QCOMPARE(DosFileSystem::loadPicture(QStringLiteral("C:\\WINDOWS\\logow.sys")).error,
                  PictureError::Unreadable);
     } else if (reader == QLatin1String("label")) {
-        QCOMPARE(DriveMap::drives().value(0).label, QString());
+        QCOMPARE(Drives::all().value(0).label, QString());
     } else if (reader == QLatin1String("copy")) {
         const FileResult copied = DosFileSystem::copyFile(QStringLiteral("C:\\WINDOWS\\logow.sys"),
                                                           QStringLiteral("C:\\WINDOWS\\AltesLogow.sys"));

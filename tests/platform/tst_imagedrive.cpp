@@ -10,6 +10,7 @@
 #include "install/ScreenFileService.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/Drives.h"
 #include "platform/drives/FileExists.h"
 #include "platform/drives/WindowsDir.h"
 
@@ -385,7 +386,7 @@ void TestImageDrive::driveList() {
     env.mapDrive(u'z', QStringLiteral("/"));
 
     QStringList shown;
-    for (const Drive& entry : DriveMap::drives())
+    for (const MappedDrive& entry : Drives::all())
         shown << entry.letter + QStringLiteral(": [") + entry.label + u']';
     // A folder drive without a .windows-label file has no label.
     QCOMPARE(shown, QStringList({"a: []", "c: [WIN95]", "z: []"}));

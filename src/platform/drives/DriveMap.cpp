@@ -1,8 +1,6 @@
 #include "platform/drives/DriveMap.h"
 
-#include "platform/drives/image/ImageDrive.h"
 #include "platform/files/HostPaths.h"
-#include "platform/files/RegularFile.h"
 #include "platform/settings/ConfigPaths.h"
 
 #include <QDir>
@@ -42,14 +40,6 @@ QString remainderAfter(const QString& root, const QString& path) {
     return path == root ? QString() : path.mid(withTrailingSlash(root).size());
 }
 
-// The first line of the label file, without the blanks around it; empty when there is
-// no such file. Only its start is read: a volume label is short.
-QString labelOf(const QString& root) {
-    const QByteArray start = RegularFile::open(root + QStringLiteral("/.windows-label")).read(256);
-    const qsizetype lineEnd = start.indexOf('\n');
-    return QString::fromUtf8(lineEnd < 0 ? start : start.left(lineEnd)).trimmed();
-}
-
 struct RootMatch {
     QChar letter;
     QString root;
@@ -59,22 +49,17 @@ struct RootMatch {
 // path; the first drive in letter order wins a tie.
 std::optional<RootMatch> longestRootOf(const QString& path) {
     std::optional<RootMatch> best;
-    for (const Drive& drive : DriveMap::drives()) {
-        if (ImageDrive::isImage(drive.hostRoot))
+    for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
+        const auto hostRoot = DriveMap::hostRoot(letter);
+        if (!hostRoot || QFileInfo(*hostRoot).isFile())
             continue; // no host path lies inside a disk image
-        const QString root = QDir::cleanPath(drive.hostRoot);
+        const QString root = QDir::cleanPath(*hostRoot);
         for (const QString& form : {root, QFileInfo(root).canonicalFilePath()}) {
             if (HostPaths::isWithin(form, path) && (!best || form.size() > best->root.size()))
-                best = RootMatch{drive.letter, form};
+                best = RootMatch{letter, form};
         }
     }
     return best;
-}
-
-// The volume label of an image drive, read through its root.
-QString imageLabel(QChar letter) {
-    const auto image = ImageDrive::forPath(letter + QStringLiteral(":\\"));
-    return image ? image->label() : QString();
 }
 
 } // namespace
@@ -108,16 +93,6 @@ std::optional<QString> DriveMap::hostRoot(QChar letter) {
     if (entry.isDir())
         return entry.absoluteFilePath();
     return std::nullopt;
-}
-
-QList<Drive> DriveMap::drives() {
-    QList<Drive> result;
-    for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
-        if (const auto root = hostRoot(letter))
-            result.append(
-                Drive{letter, *root, ImageDrive::isImage(*root) ? imageLabel(letter) : labelOf(*root)});
-    }
-    return result;
 }
 
 QString DriveMap::toDosPath(const QString& hostPath) {

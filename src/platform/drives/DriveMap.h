@@ -6,15 +6,10 @@
 #include <QString>
 #include <optional>
 
-struct Drive {
-    QChar letter;     // lower case, 'a' to 'z'
-    QString hostRoot; // the host folder that is the drive's root
-    QString label;    // the volume label, empty when the drive has none
-};
-
 // The drive letters, after Wine's model: a folder "dosdevices" in the program's
 // configuration folder holds one symlink per drive ("c:" ... "z:") to the host
-// folder that is that drive's root.
+// folder (or disk image) that is that drive's root. What kind of drive an entry
+// makes is decided by Drives.
 class DriveMap {
 public:
     static QString dosDevicesDir();
@@ -25,9 +20,6 @@ public:
     static FileResult ensureExists();
     // The host root of a drive, or nothing when the letter is not mapped.
     static std::optional<QString> hostRoot(QChar letter);
-    // Every mapped drive, in letter order. A folder drive's label is kept, as Wine
-    // keeps it, in the file ".windows-label" at its root.
-    static QList<Drive> drives();
     // The DOS path of a host path: the drive whose root is the longest prefix of
     // the path; z: catches everything else. Returns an empty text when no drive fits.
     static QString toDosPath(const QString& hostPath);

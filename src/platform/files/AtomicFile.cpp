@@ -51,7 +51,7 @@ OldFile inspect(const HostFolder& folder, const QByteArray& name) {
     }
     if (!S_ISREG(entry.st_mode)) {
         old.result =
-            FileResult::failure(S_ISDIR(entry.st_mode) ? FileReason::IsFolder : FileReason::NotRegularFile);
+            FileResult::failure(S_ISDIR(entry.st_mode) ? FileError::IsFolder : FileError::NotRegularFile);
         return old;
     }
     const int fd = openat(folder.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -72,7 +72,7 @@ template <typename Fill> FileResult replace(const HostFolder& folder, const QStr
     if (!old.result)
         return old.result;
     if (old.isReadOnly())
-        return FileResult::failure(FileReason::ReadOnly);
+        return FileResult::failure(FileError::ReadOnly);
     TemporaryFile file(folder);
     if (!file.result())
         return file.result();

@@ -2,30 +2,57 @@
 
 #include <QString>
 
-// The outcome of a file operation: success, or failure with its reason in words a
-// message box can show ("Permission denied", "No space left on device"). Callers
-// that continue on error may ignore it; the windows that report errors show the
-// reason.
+// What went wrong with a file operation, for code that decides on it; the text is
+// for people.
+enum class FileError {
+    None,
+    NotFound,
+    NoSuchDrive,
+    NotAPath,
+    IsFolder,
+    ReadOnly,
+    NoPicture,
+    NotRegularFile,
+    InDriveMap,
+    CannotList,
+    NotUtf8,
+    OutsideDrive,
+    DriveRoot,
+    DriveUnreachable,
+    TooLarge,
+    DiskFull,
+    System, // another error of the C library
+    Other,  // said in the text only
+};
+
+// The outcome of a file operation: success, or failure with its error and its reason
+// in words a message box can show ("Permission denied", "No space left on device").
+// Callers that continue on error may ignore it; the windows that report errors show
+// the reason.
 class FileResult {
 public:
-    static FileResult success() { return FileResult(true, QString()); }
-    static FileResult failure(const QString& reason) { return FileResult(false, reason); }
+    static FileResult success() { return FileResult(FileError::None, QString()); }
+    // A failure with the standard text of its error (FileReason).
+    static FileResult failure(FileError error);
+    static FileResult failure(FileError error, const QString& reason) { return FileResult(error, reason); }
+    static FileResult failure(const QString& reason) { return FileResult(FileError::Other, reason); }
     // The reason of a C library error number (errno).
     static FileResult fromErrno(int error);
 
-    bool ok() const { return m_ok; }
-    explicit operator bool() const { return m_ok; }
+    bool ok() const { return m_error == FileError::None; }
+    explicit operator bool() const { return ok(); }
+    FileError error() const { return m_error; }
     // Empty on success.
     const QString& reason() const { return m_reason; }
 
 private:
-    FileResult(bool ok, const QString& reason) : m_ok(ok), m_reason(reason) {}
+    FileResult(FileError error, const QString& reason) : m_error(error), m_reason(reason) {}
 
-    bool m_ok;
+    FileError m_error;
     QString m_reason;
 };
 
-// Reasons the platform layer gives where no error number says it.
+// The texts of the errors the platform layer gives where no error number says it.
 namespace FileReason {
 
 inline const QString NoSuchDrive = QStringLiteral("The drive is not mapped");
@@ -40,8 +67,8 @@ inline const QString CannotList = QStringLiteral("The folder cannot be listed");
 inline const QString NotUtf8 = QStringLiteral("It leads to a name that is not valid UTF-8");
 
 // "It leads outside drive C: to /home/user/.profile"
-QString outsideDrive(QChar drive, const QString& hostPath);
-QString driveRoot(QChar drive);
-QString driveUnreachable(QChar drive, const QString& why);
+FileResult outsideDrive(QChar drive, const QString& hostPath);
+FileResult driveRoot(QChar drive);
+FileResult driveUnreachable(QChar drive, const QString& why);
 
 } // namespace FileReason

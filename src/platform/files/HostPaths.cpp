@@ -19,7 +19,7 @@ RealPath realPath(const QString& hostPath) {
     const QString path = HostText::fromHost(resolved);
     std::free(resolved);
     if (!HostText::isFaithful(path))
-        return {QString(), FileResult::failure(FileReason::NotUtf8)};
+        return {QString(), FileResult::failure(FileError::NotUtf8)};
     return {path, FileResult::success()};
 }
 
@@ -32,7 +32,7 @@ LinkText linkText(const QString& hostPath) {
         return {QString(), FileResult::fromErrno(ENAMETOOLONG)};
     const QString text = HostText::fromHost(QByteArrayView(buffer, size));
     if (!HostText::isFaithful(text))
-        return {QString(), FileResult::failure(FileReason::NotUtf8)};
+        return {QString(), FileResult::failure(FileError::NotUtf8)};
     return {text, FileResult::success()};
 }
 

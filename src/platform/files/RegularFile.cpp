@@ -14,7 +14,7 @@ constexpr qint64 GrowthChunk = 64 * 1024;
 
 // Why a path that exists is no regular file.
 FileResult notRegular(mode_t mode) {
-    return FileResult::failure(S_ISDIR(mode) ? FileReason::IsFolder : FileReason::NotRegularFile);
+    return FileResult::failure(S_ISDIR(mode) ? FileError::IsFolder : FileError::NotRegularFile);
 }
 
 } // namespace
@@ -24,7 +24,7 @@ RegularFile RegularFile::open(const QString& hostPath) {
     struct stat entry {};
     if (hostPath.isEmpty() || ::stat(path.constData(), &entry) != 0) {
         if (hostPath.isEmpty() || errno == ENOENT || errno == ENOTDIR)
-            return RegularFile(Status::Missing, FileResult::failure(FileReason::NotFound));
+            return RegularFile(Status::Missing, FileResult::failure(FileError::NotFound));
         return RegularFile(Status::Failed, FileResult::fromErrno(errno));
     }
     if (!S_ISREG(entry.st_mode))
@@ -34,7 +34,7 @@ RegularFile RegularFile::open(const QString& hostPath) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
-            return RegularFile(Status::Missing, FileResult::failure(FileReason::NotFound));
+            return RegularFile(Status::Missing, FileResult::failure(FileError::NotFound));
         return RegularFile(Status::Failed, FileResult::fromErrno(errno));
     }
     if (::fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode)) {

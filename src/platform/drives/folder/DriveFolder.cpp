@@ -1,6 +1,6 @@
 #include "platform/drives/folder/DriveFolder.h"
 
-#include "platform/drives/DosFileSystem.h"
+#include "platform/drives/folder/FolderPath.h"
 #include "platform/files/FileAttributes.h"
 #include "platform/files/HostText.h"
 
@@ -86,41 +86,23 @@ QByteArray childPath(const QByteArray& folder, const QByteArray& name) {
 
 } // namespace
 
-std::optional<DriveFolder> DriveFolder::open(const QString& dosFolder) {
-    const auto host = DosFileSystem::toHostPath(dosFolder);
+std::unique_ptr<DriveFolder> DriveFolder::open(const QString& dosFolder) {
+    const auto host = FolderPath::resolve(dosFolder);
     if (!host)
-        return std::nullopt;
+        return nullptr;
     QByteArray path = QFile::encodeName(*host);
     const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return std::nullopt;
-    DriveFolder folder(descriptor, std::move(path));
-    if (!folder.examine(nullptr, host->section(u'/', -1)))
-        return std::nullopt;
+        return nullptr;
+    auto folder = std::unique_ptr<DriveFolder>(new DriveFolder(descriptor, std::move(path)));
+    if (!folder->examine(nullptr, host->section(u'/', -1)))
+        return nullptr;
     return folder;
 }
 
 DriveFolder::DriveFolder(int descriptor, QByteArray hostPath)
     : m_descriptor(descriptor), m_hostPath(std::move(hostPath)) {
     ++keptDescriptors;
-}
-
-DriveFolder::DriveFolder(DriveFolder&& other) noexcept
-    : m_descriptor(std::exchange(other.m_descriptor, -1)), m_hostPath(std::move(other.m_hostPath)),
-      m_device(other.m_device), m_fileSystem(other.m_fileSystem), m_attributes(other.m_attributes),
-      m_pseudo(other.m_pseudo) {}
-
-DriveFolder& DriveFolder::operator=(DriveFolder&& other) noexcept {
-    if (this != &other) {
-        releaseDescriptor();
-        m_descriptor = std::exchange(other.m_descriptor, -1);
-        m_hostPath = std::move(other.m_hostPath);
-        m_device = other.m_device;
-        m_fileSystem = other.m_fileSystem;
-        m_attributes = other.m_attributes;
-        m_pseudo = other.m_pseudo;
-    }
-    return *this;
 }
 
 DriveFolder::~DriveFolder() {
@@ -177,7 +159,7 @@ std::optional<QList<DriveFolder::Entry>> DriveFolder::readEntries() {
             const auto isFolder = isFolderEntry(m_descriptor, entry->d_name, entry->d_type);
             if (!isFolder)
                 continue;
-            entries.append({name, *isFolder, *isFolder ? QByteArray(entry->d_name) : QByteArray()});
+            entries.append({name, *isFolder, 0, *isFolder ? QByteArray(entry->d_name) : QByteArray()});
         }
     }
     if (keptDescriptors > MostKeptDescriptors)
@@ -185,17 +167,17 @@ std::optional<QList<DriveFolder::Entry>> DriveFolder::readEntries() {
     return entries;
 }
 
-std::optional<DriveFolder> DriveFolder::openSubfolder(const Entry& entry) const {
+std::unique_ptr<WalkFolder> DriveFolder::openSubfolder(const Entry& entry) const {
     if (!entry.isFolder)
-        return std::nullopt;
+        return nullptr;
     QByteArray path = childPath(m_hostPath, entry.hostName);
     const int descriptor = m_descriptor >= 0
                                ? openat(m_descriptor, entry.hostName.constData(), SubfolderFlags)
                                : ::open(path.constData(), SubfolderFlags);
     if (descriptor < 0)
-        return std::nullopt;
-    DriveFolder folder(descriptor, std::move(path));
-    if (!folder.examine(this, entry.name))
-        return std::nullopt;
+        return nullptr;
+    auto folder = std::unique_ptr<DriveFolder>(new DriveFolder(descriptor, std::move(path)));
+    if (!folder->examine(this, entry.name))
+        return nullptr;
     return folder;
 }

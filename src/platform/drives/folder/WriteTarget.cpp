@@ -1,8 +1,8 @@
 #include "platform/drives/folder/WriteTarget.h"
 
-#include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DosPath.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/folder/FolderPath.h"
 #include "platform/files/HostPaths.h"
 #include "platform/files/HostTarget.h"
 
@@ -19,9 +19,9 @@ struct Bounds {
 
     std::optional<FileResult> refusal(const QString& folder, const QString& target) const {
         if (!root.isEmpty() && !HostPaths::isWithin(root, folder))
-            return FileResult::failure(FileReason::outsideDrive(drive, target));
+            return FileReason::outsideDrive(drive, target);
         if (!driveMap.isEmpty() && folder == driveMap)
-            return FileResult::failure(FileReason::InDriveMap);
+            return FileResult::failure(FileError::InDriveMap);
         return std::nullopt;
     }
 };
@@ -30,18 +30,18 @@ struct Bounds {
 // and is never the root itself.
 FileResult findBounds(const DosPath& path, Bounds& bounds) {
     if (path.kind == DosPath::Kind::Invalid)
-        return FileResult::failure(FileReason::NotAPath);
+        return FileResult::failure(FileError::NotAPath);
     bounds = Bounds{path.drive, QString(), HostPaths::realPath(DriveMap::dosDevicesDir()).path};
     if (path.kind != DosPath::Kind::Absolute)
         return FileResult::success();
     const auto root = DriveMap::hostRoot(path.drive);
     if (!root)
-        return FileResult::failure(FileReason::NoSuchDrive);
+        return FileResult::failure(FileError::NoSuchDrive);
     const HostPaths::RealPath realRoot = HostPaths::realPath(*root);
     if (!realRoot.result)
-        return FileResult::failure(FileReason::driveUnreachable(path.drive, realRoot.result.reason()));
+        return FileReason::driveUnreachable(path.drive, realRoot.result.reason());
     if (path.components.isEmpty())
-        return FileResult::failure(FileReason::driveRoot(path.drive));
+        return FileReason::driveRoot(path.drive);
     bounds.root = realRoot.path;
     return FileResult::success();
 }
@@ -51,14 +51,14 @@ std::optional<FileResult> kindRefusal(HostTarget::Kind kind, WriteTarget::Use us
     case HostTarget::Kind::File:
         return std::nullopt;
     case HostTarget::Kind::Folder:
-        return FileResult::failure(FileReason::IsFolder);
+        return FileResult::failure(FileError::IsFolder);
     case HostTarget::Kind::Other:
-        return FileResult::failure(FileReason::NotRegularFile);
+        return FileResult::failure(FileError::NotRegularFile);
     case HostTarget::Kind::Missing:
         break;
     }
     if (use == WriteTarget::Use::Remove)
-        return FileResult::failure(FileReason::NotFound);
+        return FileResult::failure(FileError::NotFound);
     return std::nullopt;
 }
 
@@ -80,9 +80,9 @@ WriteTarget WriteTarget::resolve(const QString& dosPath, Use use) {
     Bounds bounds;
     if (FileResult bounded = findBounds(DosPath::parse(dosPath), bounds); !bounded)
         return WriteTarget(bounded);
-    const auto host = DosFileSystem::toHostPath(dosPath);
+    const auto host = FolderPath::resolve(dosPath);
     if (!host)
-        return WriteTarget(FileResult::failure(FileReason::NoSuchDrive));
+        return WriteTarget(FileResult::failure(FileError::NoSuchDrive));
     const HostTarget target = HostTarget::resolve(*host);
     if (auto refused = refusal(target, bounds, use))
         return WriteTarget(*refused);

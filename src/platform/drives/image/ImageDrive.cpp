@@ -1,8 +1,8 @@
 #include "platform/drives/image/ImageDrive.h"
 
 #include "platform/drives/DosPath.h"
-#include "platform/drives/DriveMap.h"
 #include "platform/drives/WildcardPattern.h"
+#include "platform/drives/image/ImageFolder.h"
 #include "platform/drives/image/ImageVolume.h"
 #include "platform/files/FileAttributes.h"
 #include "platform/files/TemporaryFile.h"
@@ -16,9 +16,6 @@ namespace {
 
 using Entry = ImageVolume::Entry;
 using Use = ImageVolume::Use;
-
-// Copies through an image are made in memory; no screen or bitmap comes near this.
-constexpr qint64 MaxCopySize = 64 * 1024 * 1024;
 
 struct Place {
     QStringList folder;
@@ -36,9 +33,9 @@ std::optional<Place> placeOf(const QString& dosPath) {
 // Why an entry may not be replaced or removed: it is a folder, or read-only.
 std::optional<FileResult> refusalFor(const Entry& entry) {
     if (entry.isFolder())
-        return FileResult::failure(FileReason::IsFolder);
+        return FileResult::failure(FileError::IsFolder);
     if (entry.attributes & FileAttributes::ReadOnly)
-        return FileResult::failure(FileReason::ReadOnly);
+        return FileResult::failure(FileError::ReadOnly);
     return std::nullopt;
 }
 
@@ -132,29 +129,30 @@ FileResult replace(const ImageVolume& volume, const QString& name, quint32 oldAt
 
 } // namespace
 
-std::optional<ImageDrive> ImageDrive::forPath(const QString& dosPath) {
-    const DosPath path = DosPath::parse(dosPath);
-    if (path.kind != DosPath::Kind::Absolute)
-        return std::nullopt;
-    const auto root = DriveMap::hostRoot(path.drive);
-    if (!root || !isImage(*root))
-        return std::nullopt;
-    return ImageDrive(path.drive, *root);
-}
-
-bool ImageDrive::isImage(const QString& hostRoot) {
-    return QFileInfo(hostRoot).isFile();
+ImageDrive::Lookup ImageDrive::lookUp(const QString& path) const {
+    const auto place = placeOf(path);
+    if (!place)
+        return {Presence::Absent};
+    const auto names = namesIn(place->folder, place->name, ListKind::FilesOnly);
+    if (!names)
+        return {Presence::Unknown, FileResult::failure(FileError::CannotList)};
+    return {names->isEmpty() ? Presence::Absent : Presence::Present};
 }
 
 std::optional<QStringList> ImageDrive::list(const QString& folder, const QString& pattern,
-                                            DosFileSystem::ListKind kind) const {
-    const auto listed = entries(folder);
+                                            ListKind kind) const {
+    return namesIn(DosPath::parse(folder).components, pattern, kind);
+}
+
+std::optional<QStringList> ImageDrive::namesIn(const QStringList& folder, const QString& pattern,
+                                               ListKind kind) const {
+    const auto listed = entriesIn(folder);
     if (!listed)
         return std::nullopt;
     const WildcardPattern matching(pattern);
     QStringList names;
     for (const Entry& entry : *listed) {
-        const bool wanted = kind == DosFileSystem::ListKind::FilesAndFolders || !entry.isFolder();
+        const bool wanted = kind == ListKind::FilesAndFolders || !entry.isFolder();
         if (wanted && matching.matches(entry.name))
             names.append(entry.name);
     }
@@ -162,7 +160,11 @@ std::optional<QStringList> ImageDrive::list(const QString& folder, const QString
 }
 
 std::optional<QList<Entry>> ImageDrive::entries(const QString& folder) const {
-    const ImageVolume volume(m_letter, m_image, Use::Read, DosPath::parse(folder).components);
+    return entriesIn(DosPath::parse(folder).components);
+}
+
+std::optional<QList<Entry>> ImageDrive::entriesIn(const QStringList& folder) const {
+    const ImageVolume volume(m_letter, m_image, Use::Read, folder);
     if (!volume.result())
         return std::nullopt;
     return volume.entries();
@@ -177,22 +179,22 @@ std::optional<quint32> ImageDrive::attributes(const QString& path) const {
     return entry ? std::optional(entry->attributes) : std::nullopt;
 }
 
-DosFileSystem::Contents ImageDrive::read(const QString& path, qint64 maxBytes) const {
+ImageDrive::Contents ImageDrive::read(const QString& path, qint64 maxBytes) const {
     const auto place = placeOf(path);
     if (!place)
-        return {FileResult::failure(FileReason::IsFolder), {}};
+        return {FileResult::failure(FileError::IsFolder), {}};
     const ImageVolume volume(m_letter, m_image, Use::Read, place->folder);
     if (!volume.result() && !volume.folderMissing())
         return {volume.result(), {}};
     const Entry* entry = volume.entry(place->name);
     if (!entry)
-        return {FileResult::failure(FileReason::NotFound), {}};
+        return {FileResult::failure(FileError::NotFound), {}};
     if (entry->isFolder())
-        return {FileResult::failure(FileReason::IsFolder), {}};
+        return {FileResult::failure(FileError::IsFolder), {}};
     const Mtools::Result typed =
         volume.mtools().run(QStringLiteral("mtype"), {volume.path(entry->name)}, maxBytes);
     if (typed.outcome == Mtools::Outcome::TooLarge)
-        return {FileResult::fromErrno(EFBIG), {}};
+        return {FileResult::failure(FileError::TooLarge), {}};
     if (!typed.ok())
         return {volume.problem(QStringLiteral("cannot be read: ") + typed.reason()), {}};
     return {FileResult::success(), typed.output};
@@ -201,9 +203,9 @@ DosFileSystem::Contents ImageDrive::read(const QString& path, qint64 maxBytes) c
 FileResult ImageDrive::write(const QString& path, const QByteArray& data) const {
     const auto place = placeOf(path);
     if (!place)
-        return FileResult::failure(FileReason::driveRoot(m_letter));
+        return FileReason::driveRoot(m_letter);
     if (WildcardPattern::hasWildcards(place->name))
-        return FileResult::failure(FileReason::NotAPath);
+        return FileResult::failure(FileError::NotAPath);
     const ImageVolume volume(m_letter, m_image, Use::Change, place->folder);
     if (!volume.result())
         return volume.result();
@@ -221,13 +223,13 @@ FileResult ImageDrive::write(const QString& path, const QByteArray& data) const 
 FileResult ImageDrive::remove(const QString& path) const {
     const auto place = placeOf(path);
     if (!place)
-        return FileResult::failure(FileReason::driveRoot(m_letter));
+        return FileReason::driveRoot(m_letter);
     const ImageVolume volume(m_letter, m_image, Use::Change, place->folder);
     if (!volume.result())
         return volume.result();
     const Entry* entry = volume.entry(place->name);
     if (!entry)
-        return FileResult::failure(FileReason::NotFound);
+        return FileResult::failure(FileError::NotFound);
     if (auto refused = refusalFor(*entry))
         return *refused;
     const Mtools::Result deleted = volume.mtools().run(QStringLiteral("mdel"), {volume.path(entry->name)});
@@ -243,9 +245,10 @@ QString ImageDrive::label() const {
     return shown.ok() ? labelIn(shown.output) : QString();
 }
 
-FileResult ImageDrive::copy(const QString& from, const QString& to) {
-    const DosFileSystem::Contents source = DosFileSystem::readFile(from, MaxCopySize);
-    if (!source.result)
-        return source.result;
-    return DosFileSystem::writeFile(to, source.data);
+std::unique_ptr<WalkFolder> ImageDrive::openFolder(const QString& dosFolder) const {
+    const auto found = attributes(dosFolder);
+    if (!found || !(*found & FileAttributes::Directory))
+        return nullptr;
+    const QString path = dosFolder.endsWith(u'\\') ? dosFolder : dosFolder + u'\\';
+    return std::make_unique<ImageFolder>(*this, path, *found);
 }

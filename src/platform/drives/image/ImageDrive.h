@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/drives/DosFileSystem.h"
+#include "platform/drives/Drive.h"
 #include "platform/drives/image/ImageVolume.h"
 #include "platform/files/FileResult.h"
 
@@ -19,32 +19,32 @@
 // old file in one mtools step, so that an interrupted write leaves the old file
 // readable. A change holds an ImageClaim on the image, and is refused while an
 // emulator uses it.
-class ImageDrive {
+class ImageDrive : public Drive {
 public:
-    // The image drive of an absolute DOS path; nothing for a path on a folder drive,
-    // on an unmapped drive, and for relative and invalid paths.
-    static std::optional<ImageDrive> forPath(const QString& dosPath);
-    // True when the host root of a drive is a file (a disk image), not a folder.
-    static bool isImage(const QString& hostRoot);
+    ImageDrive(QChar letter, QString image) : m_letter(letter), m_image(std::move(image)) {}
 
+    // An image has no host paths.
+    std::optional<QString> hostPath(const QString&) const override { return std::nullopt; }
+    // A FAT volume matches names without regard to case itself: a listing of the one
+    // name tells, and a listing that fails cannot.
+    Lookup lookUp(const QString& path) const override;
     std::optional<QStringList> list(const QString& folder, const QString& pattern,
-                                    DosFileSystem::ListKind kind) const;
+                                    ListKind kind) const override;
+    std::optional<quint32> attributes(const QString& path) const override;
+    Contents read(const QString& path, qint64 maxBytes) const override;
+    FileResult write(const QString& path, const QByteArray& data) const override;
+    FileResult remove(const QString& path) const override;
+    QString label() const override;
+    std::unique_ptr<WalkFolder> openFolder(const QString& dosFolder) const override;
+
     // A folder's entries with their DOS attributes, in directory order; nothing when
     // the folder cannot be listed.
     std::optional<QList<ImageVolume::Entry>> entries(const QString& folder) const;
-    std::optional<quint32> attributes(const QString& path) const;
-    DosFileSystem::Contents read(const QString& path, qint64 maxBytes) const;
-    FileResult write(const QString& path, const QByteArray& data) const;
-    FileResult remove(const QString& path) const;
-    // The volume label; empty when the volume has none or cannot be read.
-    QString label() const;
-
-    // A copy with an image drive on either side: the file is read whole and written
-    // as a new file.
-    static FileResult copy(const QString& from, const QString& to);
 
 private:
-    ImageDrive(QChar letter, const QString& image) : m_letter(letter), m_image(image) {}
+    std::optional<QStringList> namesIn(const QStringList& folder, const QString& pattern,
+                                       ListKind kind) const;
+    std::optional<QList<ImageVolume::Entry>> entriesIn(const QStringList& folder) const;
 
     QChar m_letter;
     QString m_image;
