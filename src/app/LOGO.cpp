@@ -5,6 +5,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/StartAfterFirstPaint.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/TwipsControls.h"
 #include "platform/ui/WindowCentring.h"
 
 #include <QGuiApplication>
@@ -15,16 +16,12 @@
 
 namespace {
 
-QLabel* whiteLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font,
-                   QRect geometry) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
+QLabel* whiteLabel(QLabel* label, const QFont& font) {
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
-    label->setGeometry(geometry);
     return label;
 }
 
@@ -48,10 +45,13 @@ LOGO::LOGO(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWi
     Image2->setAccessibleName(QStringLiteral("Program icon"));
     Image2->setGeometry(QRect(Twips::point(240, 120), QSize(32, 32)));
 
-    Label1 = whiteLabel(this, QStringLiteral("Label1"), QStringLiteral("Vanu Logo Manager"), Fonts::arial(24),
-                        Twips::rect(0, 2640, 4572, 612));
-    Label2 = whiteLabel(this, QStringLiteral("Label2"), QStringLiteral("\"No Discussion\""),
-                        Fonts::arial(10, true), Twips::rect(120, 3360, 4332, 252));
+    const TwipsControls controls(this);
+    Label1 = whiteLabel(
+        controls.label(QStringLiteral("Label1"), QStringLiteral("Vanu Logo Manager"), 0, 2640, 4572, 612),
+        Fonts::arial(24));
+    Label2 = whiteLabel(
+        controls.label(QStringLiteral("Label2"), QStringLiteral("\"No Discussion\""), 120, 3360, 4332, 252),
+        Fonts::arial(10, true));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

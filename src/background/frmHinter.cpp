@@ -6,6 +6,7 @@
 #include "platform/ui/EnableWindow.h"
 #include "platform/ui/FixedSizeWindow.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/TwipsControls.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -38,24 +39,17 @@ frmHinter::frmHinter(frmMain& main)
     FixedSizeWindow::apply(this);
     connect(&main, &QObject::destroyed, this, &QObject::deleteLater);
 
-    Label1 = new QLabel(QStringLiteral("Please select a background picture from the list:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    const TwipsControls controls(this);
+    Label1 = controls.label(QStringLiteral("Label1"),
+                            QStringLiteral("Please select a background picture from the list:"), 120, 480,
+                            3252, 492);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(Twips::rect(120, 480, 3252, 492));
-
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(Twips::rect(120, 1440, 3012, 288));
+    Combo1 = controls.add<QComboBox>(QStringLiteral("Combo1"), 120, 1440, 3012, 288);
     // The question above the list is what a screen reader reads as the list's label.
     Label1->setBuddy(Combo1);
-
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(Twips::rect(120, 2760, 1332, 372));
-    Command2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(Twips::rect(1800, 2760, 1332, 372));
+    Command1 = controls.button(QStringLiteral("Command1"), QStringLiteral("OK"), 120, 2760, 1332, 372);
+    Command2 = controls.button(QStringLiteral("Command2"), QStringLiteral("Cancel"), 1800, 2760, 1332, 372);
     connect(Command1, &QPushButton::clicked, this, &frmHinter::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmHinter::Command2_Click);
 

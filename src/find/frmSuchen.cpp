@@ -10,7 +10,9 @@
 #include "platform/drives/DriveMap.h"
 #include "platform/drives/Drives.h"
 #include "platform/ui/FixedSizeWindow.h"
+#include "platform/ui/OneWindow.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/TwipsControls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,8 +23,6 @@
 #include <QPushButton>
 
 namespace {
-
-frmSuchen* openWindow = nullptr;
 
 // The list and the status line follow a search at this pace, not once per folder: a
 // repaint per folder would make the search many times slower.
@@ -48,16 +48,15 @@ QString driveEntry(const MappedDrive& drive) {
 } // namespace
 
 frmSuchen* frmSuchen::instance() {
-    return openWindow;
+    return OneWindow<frmSuchen>::get();
 }
 
 frmSuchen& frmSuchen::open(frmMain& main) {
-    if (!openWindow)
-        openWindow = new frmSuchen(main);
-    openWindow->show();
-    openWindow->raise();
-    openWindow->activateWindow();
-    return *openWindow;
+    frmSuchen& window = OneWindow<frmSuchen>::load(main);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return window;
 }
 
 frmSuchen::frmSuchen(frmMain& main)
@@ -70,10 +69,10 @@ frmSuchen::frmSuchen(frmMain& main)
     setFixedSize(Twips::size(6444, 5040));
     FixedSizeWindow::apply(this);
 
-    addLabel(1, QStringLiteral("Look for:"), 120, 120, 1212, 192);
-    Eingabe = new QComboBox(this);
-    Eingabe->setObjectName(QStringLiteral("Eingabe"));
-    Eingabe->setGeometry(Twips::rect(120, 480, 2172, 288));
+    const TwipsControls controls(this);
+    Anzeige[1] =
+        controls.label(QStringLiteral("Anzeige(1)"), QStringLiteral("Look for:"), 120, 120, 1212, 192);
+    Eingabe = controls.add<QComboBox>(QStringLiteral("Eingabe"), 120, 480, 2172, 288);
     Eingabe->setEditable(true);
     Eingabe->setInsertPolicy(QComboBox::NoInsert);
     // The pattern stays as typed: with completion, Qt would replace "*.bmp" by the
@@ -83,17 +82,13 @@ frmSuchen::frmSuchen(frmMain& main)
     Eingabe->setEditText(SearchPattern);
     Eingabe->setAccessibleName(QStringLiteral("Look for"));
 
-    addLabel(2, QStringLiteral("Drive:"), 2520, 120, 972, 192);
-    Laufwerk = new QComboBox(this);
-    Laufwerk->setObjectName(QStringLiteral("Laufwerk"));
-    Laufwerk->setGeometry(Twips::rect(2400, 480, 3732, 288));
+    Anzeige[2] = controls.label(QStringLiteral("Anzeige(2)"), QStringLiteral("Drive:"), 2520, 120, 972, 192);
+    Laufwerk = controls.add<QComboBox>(QStringLiteral("Laufwerk"), 2400, 480, 3732, 288);
     Laufwerk->setAccessibleName(QStringLiteral("Drive"));
     fillDrives();
 
     ListeLines = new FoundFilesModel(this);
-    Liste = new QListView(this);
-    Liste->setObjectName(QStringLiteral("Liste"));
-    Liste->setGeometry(Twips::rect(120, 960, 6012, 2736));
+    Liste = controls.add<QListView>(QStringLiteral("Liste"), 120, 960, 6012, 2736);
     Liste->setModel(ListeLines);
     Liste->setAccessibleName(QStringLiteral("Files found"));
     Liste->setUniformItemSizes(true);
@@ -105,36 +100,15 @@ frmSuchen::frmSuchen(frmMain& main)
     // The first click of a double click selects the line it hits.
     connect(Liste, &QListView::doubleClicked, this, &frmSuchen::Liste_DblClick);
 
-    addLabel(0, QString(), 120, 3960, 0, 192);
+    Anzeige[0] = controls.label(QStringLiteral("Anzeige(0)"), QString(), 120, 3960, 0, 192);
     setStatus(QString());
-    Command1 = addButton(QStringLiteral("Command1"), QStringLiteral("Start"), 120, 4320, 1092, 372);
-    Command2 = addButton(QStringLiteral("Command2"), QStringLiteral("Stop"), 1320, 4320, 1092, 372);
-    Command3 = addButton(QStringLiteral("Command3"), QStringLiteral("Exit"), 2520, 4320, 1092, 372);
+    Command1 = controls.button(QStringLiteral("Command1"), QStringLiteral("Start"), 120, 4320, 1092, 372);
+    Command2 = controls.button(QStringLiteral("Command2"), QStringLiteral("Stop"), 1320, 4320, 1092, 372);
+    Command3 = controls.button(QStringLiteral("Command3"), QStringLiteral("Exit"), 2520, 4320, 1092, 372);
     Command2->setEnabled(false);
     connect(Command1, &QPushButton::clicked, this, &frmSuchen::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmSuchen::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmSuchen::Command3_Click);
-}
-
-frmSuchen::~frmSuchen() {
-    if (openWindow == this)
-        openWindow = nullptr;
-}
-
-QLabel* frmSuchen::addLabel(int index, const QString& caption, int left, int top, int width, int height) {
-    auto* label = new QLabel(caption, this);
-    label->setObjectName(QStringLiteral("Anzeige(%1)").arg(index));
-    label->setGeometry(Twips::rect(left, top, width, height));
-    Anzeige.at(index) = label;
-    return label;
-}
-
-QPushButton* frmSuchen::addButton(const QString& name, const QString& caption, int left, int top, int width,
-                                  int height) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    button->setGeometry(Twips::rect(left, top, width, height));
-    return button;
 }
 
 // The current drive, C:, comes selected.
@@ -232,8 +206,7 @@ void frmSuchen::Command3_Click() {
 void frmSuchen::closeEvent(QCloseEvent* event) {
     StopRequested = true;
     m_closed = true;
-    if (openWindow == this)
-        openWindow = nullptr;
+    OneWindow<frmSuchen>::release(this);
     event->accept();
     if (!m_searching)
         deleteLater();

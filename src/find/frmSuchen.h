@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <array>
 
+template <typename Window> class OneWindow;
+
 class FoundFilesModel;
 class QComboBox;
 class QLabel;
@@ -22,8 +24,6 @@ public:
     static frmSuchen* instance();
     // Opens a new find window, or brings the open one forward as it is.
     static frmSuchen& open(frmMain& main);
-
-    ~frmSuchen() override;
 
     // Whether a search is running (a stopped one runs until it has returned).
     bool isSearching() const { return m_searching; }
@@ -52,10 +52,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class OneWindow<frmSuchen>;
     explicit frmSuchen(frmMain& main);
-    QLabel* addLabel(int index, const QString& caption, int left, int top, int width, int height);
-    QPushButton* addButton(const QString& name, const QString& caption, int left, int top, int width,
-                           int height);
     void fillDrives();
 
     QString startFolder() const;

@@ -2,6 +2,7 @@
 
 #include "app/Icons.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/OneWindow.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,8 +18,6 @@
 
 namespace {
 
-HelpWindow* openWindow = nullptr;
-
 QPushButton* toolButton(QWidget* parent, QBoxLayout* row, const QString& name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -30,16 +29,17 @@ QPushButton* toolButton(QWidget* parent, QBoxLayout* row, const QString& name, c
 } // namespace
 
 HelpWindow* HelpWindow::instance() {
-    return openWindow;
+    return OneWindow<HelpWindow>::get();
 }
 
 HelpWindow& HelpWindow::open(const QString& name, const HelpFile& file) {
-    if (openWindow && openWindow->m_name.compare(name, Qt::CaseInsensitive) == 0)
-        return *openWindow;
-    if (openWindow)
-        openWindow->close();
-    openWindow = new HelpWindow(name, file);
-    return *openWindow;
+    if (HelpWindow* open = instance()) {
+        if (open->m_name.compare(name, Qt::CaseInsensitive) == 0)
+            return *open;
+        OneWindow<HelpWindow>::release(open);
+        open->close();
+    }
+    return OneWindow<HelpWindow>::load(name, file);
 }
 
 HelpWindow::HelpWindow(const QString& name, const HelpFile& file)
@@ -75,11 +75,6 @@ HelpWindow::HelpWindow(const QString& name, const HelpFile& file)
     connect(TopicView, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
     updateBack();
     placeOnScreen();
-}
-
-HelpWindow::~HelpWindow() {
-    if (openWindow == this)
-        openWindow = nullptr;
 }
 
 // The steps of the index as Windows help words them.

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+template <typename Window> class OneWindow;
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -25,8 +27,6 @@ public:
     // The help window for a file asked for by this name: the open one when it shows
     // that name, else a new one (hidden until shown) replacing any other.
     static HelpWindow& open(const QString& name, const HelpFile& file);
-
-    ~HelpWindow() override;
 
     const QString& fileName() const { return m_name; }
     const HelpFile& file() const { return m_file; }
@@ -52,6 +52,7 @@ public:
     QPushButton* DisplayButton;
 
 private:
+    friend class OneWindow<HelpWindow>;
     HelpWindow(const QString& name, const HelpFile& file);
     QWidget* buildIndexPage();
     void placeOnScreen();

@@ -5,6 +5,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/StartAfterFirstPaint.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/TwipsControls.h"
 #include "platform/ui/WindowCentring.h"
 
 #include <QCoreApplication>
@@ -24,14 +25,9 @@ constexpr int Label2Start = 8000;
 constexpr int SlideTarget = 120;
 constexpr int SlideStep = 50;
 
-QLabel* frameLabel(QGroupBox* frame, const QString& name, const QString& text, int top, int width,
-                   int height) {
-    auto* label = new QLabel(text, frame);
-    label->setObjectName(name);
+QLabel* frameLabel(QLabel* label) {
     label->setFont(Fonts::msSansSerif());
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->resize(Twips::size(width, height));
-    label->move(Twips::point(SlideTarget, top));
     return label;
 }
 
@@ -45,23 +41,22 @@ info::info(QWidget* parent)
     setFixedSize(Twips::size(6396, 4116));
     FixedSizeWindow::apply(this);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    const TwipsControls controls(this);
+    Image1 = controls.label(QStringLiteral("Image1"), QString(), 120, 240, 384, 384);
     Image1->setPixmap(Icons::pixmap(Icon::About));
     Image1->setAccessibleName(QStringLiteral("Program icon"));
     // The icon at its own 32 x 32 pixels, at the control's place.
-    Image1->setGeometry(QRect(Twips::point(120, 240), QSize(32, 32)));
+    Image1->resize(32, 32);
 
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(Twips::rect(720, 120, 5532, 2172));
-    Label1 =
-        frameLabel(Frame1, QStringLiteral("Label1"), QStringLiteral("Vanu Logo Manager"), 360, 5292, 372);
-    Label2 = frameLabel(Frame1, QStringLiteral("Label2"), QStringLiteral("Version 1.00"), 1080, 5292, 252);
+    Frame1 = controls.add<QGroupBox>(QStringLiteral("Frame1"), 720, 120, 5532, 2172);
+    // Both start at the slide's end; the load moves them out (below).
+    const TwipsControls inFrame(Frame1);
+    Label1 = frameLabel(inFrame.label(QStringLiteral("Label1"), QStringLiteral("Vanu Logo Manager"),
+                                      SlideTarget, 360, 5292, 372));
+    Label2 = frameLabel(inFrame.label(QStringLiteral("Label2"), QStringLiteral("Version 1.00"), SlideTarget,
+                                      1080, 5292, 252));
 
-    Command2 = new QPushButton(QStringLiteral("OK"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(Twips::rect(4680, 3600, 1452, 372));
+    Command2 = controls.button(QStringLiteral("Command2"), QStringLiteral("OK"), 4680, 3600, 1452, 372);
     Command2->setDefault(true);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
 

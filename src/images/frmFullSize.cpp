@@ -2,6 +2,7 @@
 
 #include "images/PaletteAnimation.h"
 #include "platform/ui/FixedSizeWindow.h"
+#include "platform/ui/OneWindow.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowCentring.h"
 
@@ -13,8 +14,6 @@
 
 namespace {
 
-frmFullSize* loadedViewer = nullptr;
-
 // Margin around the picture and between the picture and the button.
 const int Margin = Twips::toPixels(120);
 const QSize DesignClient = Twips::size(4092, 5616);
@@ -23,13 +22,11 @@ const QSize ButtonSize = Twips::size(1212, 372);
 } // namespace
 
 frmFullSize* frmFullSize::instance() {
-    return loadedViewer;
+    return OneWindow<frmFullSize>::get();
 }
 
 frmFullSize& frmFullSize::load(QWidget* parent) {
-    if (!loadedViewer)
-        loadedViewer = new frmFullSize(parent);
-    return *loadedViewer;
+    return OneWindow<frmFullSize>::load(parent);
 }
 
 frmFullSize::frmFullSize(QWidget* parent)
@@ -57,11 +54,6 @@ frmFullSize::frmFullSize(QWidget* parent)
     move(Twips::point(2424, 2016));
     fitToPicture();
     FixedSizeWindow::apply(this);
-}
-
-frmFullSize::~frmFullSize() {
-    if (loadedViewer == this)
-        loadedViewer = nullptr;
 }
 
 void frmFullSize::setPicture(const Picture& picture) {

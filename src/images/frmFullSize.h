@@ -5,6 +5,8 @@
 #include <QMargins>
 #include <QWidget>
 
+template <typename Window> class OneWindow;
+
 class PaletteAnimation;
 class QLabel;
 class QPushButton;
@@ -20,8 +22,6 @@ public:
     static frmFullSize* instance();
     // The instance, created hidden when none is loaded.
     static frmFullSize& load(QWidget* parent);
-
-    ~frmFullSize() override;
 
     const Picture& picture() const { return m_picture; }
     // Image1's picture; the window is sized so that it and the OK button fit. An
@@ -40,6 +40,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class OneWindow<frmFullSize>;
     explicit frmFullSize(QWidget* parent);
     void fitToPicture();
     QRect availableArea() const;

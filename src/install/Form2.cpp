@@ -1,6 +1,6 @@
 #include "install/Form2.h"
 
-#include "app/SettingsStore.h"
+#include "app/ProgramSettings.h"
 #include "install/Form3.h"
 #include "install/ScreenFileService.h"
 #include "main_window/PictureControl.h"
@@ -9,6 +9,7 @@
 #include "platform/ui/FixedSizeWindow.h"
 #include "platform/ui/StartAfterFirstPaint.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/TwipsControls.h"
 #include "platform/ui/WindowCentring.h"
 
 #include <QCloseEvent>
@@ -24,13 +25,10 @@ Form2::Form2(frmMain& main)
     setFixedSize(Twips::size(3132, 1104));
     FixedSizeWindow::apply(this);
 
-    Label1 = new QLabel(QStringLiteral("Copying screen files..."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(Twips::rect(120, 120, 2892, 252));
-
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(Twips::rect(120, 600, 2892, 372));
+    const TwipsControls controls(this);
+    Label1 = controls.label(QStringLiteral("Label1"), QStringLiteral("Copying screen files..."), 120, 120,
+                            2892, 252);
+    ProgressBar1 = controls.add<QProgressBar>(QStringLiteral("ProgressBar1"), 120, 600, 2892, 372);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
 
@@ -64,7 +62,7 @@ void Form2::Timer1_Timer() {
     // The hint says the screens were installed, so it only follows a full success.
     if (!failed.isEmpty()) {
         reportFailures(failed);
-    } else if (!hintTurnedOff()) {
+    } else if (!ProgramSettings::hintTurnedOff()) {
         Form3 hint(this);
         hint.exec();
     }
@@ -88,12 +86,6 @@ void Form2::reportFailures(const QStringList& files) {
         this, {QStringLiteral("Error"),
                QStringLiteral("These screen files could not be written:\n\n") + files.join(u'\n'),
                MsgIcon::Critical, MsgButtons::Ok});
-}
-
-bool Form2::hintTurnedOff() const {
-    const QString text = SettingsStore().get(QStringLiteral("Main"), QStringLiteral("Don'tShowHintAgain"),
-                                             QStringLiteral("0"));
-    return SettingsStore::toBoolean(text).value_or(false);
 }
 
 // Unloading the install window unloads the main window, which ends the program.

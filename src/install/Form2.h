@@ -27,7 +27,6 @@ private:
     void Timer1_Timer();
     void animateProgress();
     void reportFailures(const QStringList& files);
-    bool hintTurnedOff() const;
     void unload();
 
     frmMain& m_main;

@@ -1,9 +1,8 @@
 #include "main_window/frmMain.h"
 
 #include "app/Globals.h"
-#include "app/Icons.h"
+#include "app/ProgramSettings.h"
 #include "app/ScreenFiles.h"
-#include "app/SettingsStore.h"
 #include "background/frmHinter.h"
 #include "find/frmSuchen.h"
 #include "help/WinHelp.h"
@@ -15,35 +14,28 @@
 #include "install/ScreenFileService.h"
 #include "main_window/ClientArea.h"
 #include "main_window/ImageLibrary.h"
-#include "main_window/ImageList.h"
 #include "main_window/ManualDrag.h"
 #include "main_window/PictureControl.h"
 #include "main_window/PictureHolder.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/WindowsDir.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/FixedSizeWindow.h"
-#include "platform/ui/Twips.h"
 #include "platform/ui/WindowCentring.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QLabel>
-#include <QLayout>
-#include <QMenuBar>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 
 namespace {
 
 const QString MainAreaText = QStringLiteral("Main Area");
-const QString RecentSection = QStringLiteral("Recent");
-const QString RecentKey = QStringLiteral("RecentFile");
 
 // Popup target and tip numbers of the four picture controls.
 struct PictureNumbers {
@@ -64,40 +56,21 @@ PictureNumbers numbersOf(const QString& name) {
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Vanu Logo Manager"));
-    setWindowIcon(QIcon(Icons::pixmap(Icon::Program)));
-    // Fixed single border with a minimise box and no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     endProgram = [] { QCoreApplication::quit(); };
-
-    m_client = new ClientArea(this);
-    m_client->setObjectName(QStringLiteral("ClientArea"));
-    m_client->setFixedSize(Twips::size(7944, 6384));
-    QPalette grey = m_client->palette();
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    m_client->setPalette(grey);
-    m_client->setAutoFillBackground(true);
-    setCentralWidget(m_client);
-    Bild = new PictureHolder(m_client);
-    Bild->setObjectName(QStringLiteral("Bild"));
-    Bild->setGeometry(Twips::rect(6120, 1320, 252, 372));
-    m_client->setTileHolder(Bild);
-
-    buildControls();
-    buildMenus();
-    buildPopups();
-    buildToolbar();
-    nameForScreenReaders();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    FixedSizeWindow::apply(this);
+    setupUi();
 
     connect(m_client, &ClientArea::bareMouseMove, this, &frmMain::onBareMouseMove);
     connect(m_client, &ClientArea::bareRightButtonReleased, this, [this] { popUp(MP); });
     connect(TV1, &ImageLibrary::rightButtonReleased, this, [this] { popUp(umBackset); });
     connect(TV1, &ImageLibrary::nodeClicked, this, &frmMain::TV1_NodeClick);
     connect(Timer2, &QTimer::timeout, this, &frmMain::ShowTipsOnBar);
+    connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
+    // The two exit buttons carry tips 1 and 2.
+    for (QPushButton* button : {Command1, Command2}) {
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+    }
 
     m_drag = new ManualDrag(this);
     connect(m_drag, &ManualDrag::dragOver, this, &frmMain::picture_DragOver);
@@ -107,231 +80,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmMain::~frmMain() = default;
-
-// ---------------------------------------------------------------- layout
-
-void frmMain::buildControls() {
-    Frame2 = new QFrame(m_client);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(Twips::rect(0, 0, 7932, 492));
-    Frame2->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Frame2->setAutoFillBackground(true);
-
-    TV1 = new ImageLibrary(m_client);
-    TV1->setGeometry(Twips::rect(120, 1200, 2532, 1692));
-
-    Label4 = addLabel(QStringLiteral("Label4"), QStringLiteral("CurrentImage:"), 3456, 840, 1020, 192);
-    CurrentPicture = addPicture(QStringLiteral("CurrentPicture"), 2760, 1200, 2412, 1692);
-    Label1 =
-        addLabel(QStringLiteral("Label1"), QStringLiteral("Action Screen#1[starting]"), 480, 3240, 1812, 192);
-    Label2 =
-        addLabel(QStringLiteral("Label2"), QStringLiteral("Action Screen#2[wait]"), 3192, 3240, 1560, 192);
-    Label3 = addLabel(QStringLiteral("Label3"), QStringLiteral("Action Screen#3[shut down]"), 5484, 3240,
-                      2004, 192);
-    Startlogo = addPicture(QStringLiteral("Startlogo"), 120, 3480, 2532, 1692);
-    WaitForShutdown = addPicture(QStringLiteral("WaitForShutdown"), 2760, 3480, 2412, 1692);
-    Shutdown = addPicture(QStringLiteral("Shutdown"), 5280, 3480, 2412, 1692);
-    Command1 = addButton(QStringLiteral("Command1"), QStringLiteral("Save and exit"), 120, 5400, 2892, 492);
-    Command2 = addButton(QStringLiteral("Command2"), QStringLiteral("&Exit"), 5880, 5400, 1932, 492);
-    connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
-    Command1->setMouseTracking(true);
-    Command2->setMouseTracking(true);
-    Command1->installEventFilter(this);
-    Command2->installEventFilter(this);
-
-    StatusBar1 = new QStatusBar(m_client);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setAutoFillBackground(true);
-    StatusBar1->setGeometry(Twips::rect(0, 6108, 7944, 276));
-
-    Image1 = new PictureHolder(m_client);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(Twips::rect(3960, 5280, 384, 384));
-    Image1->setPicture(Picture(Icons::image(Icon::Drop)));
-    Image2 = new PictureHolder(m_client);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(Twips::rect(4440, 5280, 384, 384));
-    Image2->setPicture(Picture(Icons::image(Icon::Carry)));
-
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(500);
-}
-
-QLabel* frmMain::addLabel(const QString& name, const QString& caption, int left, int top, int width,
-                          int height) {
-    auto* label = new QLabel(caption, m_client);
-    label->setObjectName(name);
-    label->setGeometry(Twips::rect(left, top, width, height));
-    // Sized to its caption, growing to the right from its design position.
-    label->adjustSize();
-    return label;
-}
-
-PictureControl* frmMain::addPicture(const QString& name, int left, int top, int width, int height) {
-    auto* picture = new PictureControl(name, m_client);
-    picture->setGeometry(Twips::rect(left, top, width, height));
-    return picture;
-}
-
-QPushButton* frmMain::addButton(const QString& name, const QString& caption, int left, int top, int width,
-                                int height) {
-    auto* button = new QPushButton(caption, m_client);
-    button->setObjectName(name);
-    button->setGeometry(Twips::rect(left, top, width, height));
-    return button;
-}
-
-QAction* frmMain::addItem(QMenu* menu, const QString& name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    return action;
-}
-
-void frmMain::addSeparator(QMenu* menu, const QString& name) {
-    menu->addSeparator()->setObjectName(name);
-}
-
-void frmMain::buildMenus() {
-    umDatei = menuBar()->addMenu(QStringLiteral("&File"));
-    umDatei->setObjectName(QStringLiteral("umDatei"));
-    umNewPicture = addItem(umDatei, QStringLiteral("umNewPicture"), QStringLiteral("&Load image..."));
-    umNewPicture->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    umDeletePicture = addItem(umDatei, QStringLiteral("umDeletePicture"), QStringLiteral("&Delete image..."));
-    umDeletePicture->setShortcut(QKeySequence(Qt::Key_Delete));
-    umSearchPicture = addItem(umDatei, QStringLiteral("umSearchPicture"), QStringLiteral("Fi&nd... "));
-    umSearchPicture->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    addSeparator(umDatei, QStringLiteral("TR"));
-    umRestoreLogos = addItem(umDatei, QStringLiteral("umRestoreLogos"), QStringLiteral("Restore &originals"));
-    umRestoreLogos->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    addSeparator(umDatei, QStringLiteral("TRE"));
-    umExit = addItem(umDatei, QStringLiteral("umExit"), QStringLiteral("&Exit"));
-
-    mSettings = menuBar()->addMenu(QStringLiteral("&Settings"));
-    mSettings->setObjectName(QStringLiteral("mSettings"));
-    umHintergrundbild =
-        addItem(mSettings, QStringLiteral("umHintergrundbild"), QStringLiteral("Background &picture"));
-
-    mHilfe = menuBar()->addMenu(QStringLiteral("&Help"));
-    mHilfe->setObjectName(QStringLiteral("mHilfe"));
-    umHilfeInhalt = addItem(mHilfe, QStringLiteral("umHilfeInhalt"), QStringLiteral("&Contents"));
-    umHilfeInhalt->setShortcut(QKeySequence(Qt::Key_F1));
-    umHilfeSuchen =
-        addItem(mHilfe, QStringLiteral("umHilfeSuchen"), QStringLiteral("&Search for help on..."));
-    addSeparator(mHilfe, QStringLiteral("t4"));
-    umInfo = addItem(mHilfe, QStringLiteral("umInfo"), QStringLiteral("Abo&ut"));
-
-    connect(umNewPicture, &QAction::triggered, this, &frmMain::umNewPicture_Click);
-    connect(umDeletePicture, &QAction::triggered, this, &frmMain::umDeletePicture_Click);
-    connect(umSearchPicture, &QAction::triggered, this, &frmMain::umSearchPicture_Click);
-    connect(umRestoreLogos, &QAction::triggered, this, &frmMain::umRestoreLogos_Click);
-    connect(umExit, &QAction::triggered, this, &frmMain::umExit_Click);
-    connect(umHintergrundbild, &QAction::triggered, this, &frmMain::umHintergrundbild_Click);
-    connect(umHilfeInhalt, &QAction::triggered, this, &frmMain::umHilfeInhalt_Click);
-    connect(umHilfeSuchen, &QAction::triggered, this, &frmMain::umHilfeSuchen_Click);
-    connect(umInfo, &QAction::triggered, this, &frmMain::umInfo_Click);
-}
-
-// Popups are menus of the window that never appear in the menu bar.
-void frmMain::buildPopups() {
-    auto popup = [this](const QString& name, const QString& caption) {
-        auto* menu = new QMenu(caption, this);
-        menu->setObjectName(name);
-        return menu;
-    };
-
-    MP = popup(QStringLiteral("MP"), QStringLiteral("Main-Popup"));
-    umHelp = addItem(MP, QStringLiteral("umHelp"), QStringLiteral("&Help"));
-    addSeparator(MP, QStringLiteral("t2"));
-    umRestoreLogos2 = addItem(MP, QStringLiteral("umRestoreLogos2"), QStringLiteral("Restore &originals"));
-    addSeparator(MP, QStringLiteral("t1"));
-    umEnde = addItem(MP, QStringLiteral("umEnde"), QStringLiteral("&Exit"));
-
-    CP = popup(QStringLiteral("CP"), QStringLiteral("CurPic-Popup"));
-    umLoadImage = addItem(CP, QStringLiteral("umLoadImage"), QStringLiteral("&Load image"));
-    umDelete = addItem(CP, QStringLiteral("umDelete"), QStringLiteral("&Delete image"));
-    UmSearch = addItem(CP, QStringLiteral("UmSearch"), QStringLiteral("Fi&nd..."));
-    addSeparator(CP, QStringLiteral("t"));
-    umOSize = addItem(CP, QStringLiteral("umOSize"), QStringLiteral("View full &size"));
-
-    OtherPop = popup(QStringLiteral("OtherPop"), QStringLiteral("Other"));
-    umDel = addItem(OtherPop, QStringLiteral("umDel"), QStringLiteral("&Delete image"));
-    addSeparator(OtherPop, QStringLiteral("t3"));
-    umOSize2 = addItem(OtherPop, QStringLiteral("umOSize2"), QStringLiteral("View full &size"));
-
-    umBackset = popup(QStringLiteral("umBackset"), QStringLiteral("umBackset"));
-    umZuruecksetzen = addItem(umBackset, QStringLiteral("umZurücksetzen"), QStringLiteral("Cle&ar"));
-
-    connect(umHelp, &QAction::triggered, this, &frmMain::umHilfeInhalt_Click);
-    connect(umRestoreLogos2, &QAction::triggered, this, &frmMain::umRestoreLogos_Click);
-    connect(umEnde, &QAction::triggered, this, &frmMain::umExit_Click);
-    connect(umLoadImage, &QAction::triggered, this, &frmMain::umNewPicture_Click);
-    connect(umDelete, &QAction::triggered, this, &frmMain::umDeletePicture_Click);
-    connect(UmSearch, &QAction::triggered, this, &frmMain::umSearchPicture_Click);
-    connect(umOSize, &QAction::triggered, this, &frmMain::umOSize_Click);
-    connect(umDel, &QAction::triggered, this, &frmMain::umDeletePicture_Click);
-    connect(umOSize2, &QAction::triggered, this, &frmMain::umOSize_Click);
-    connect(umZuruecksetzen, &QAction::triggered, this, &frmMain::umZuruecksetzen_Click);
-}
-
-void frmMain::buildToolbar() {
-    Toolbar1 = new QToolBar(Frame2);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setMovable(false);
-    Toolbar1->setFloatable(false);
-    Toolbar1->setIconSize(QSize(16, 16));
-    Toolbar1->setGeometry(Twips::rect(120, 120, 2772, 324));
-
-    struct Button {
-        QString key;
-        QString tooltip;
-        int icon;
-    };
-    const Button buttons[] = {{QStringLiteral("Open"), QStringLiteral("Load image"), 1},
-                              {QStringLiteral("Save"), QStringLiteral("Save changes and exit"), 2},
-                              {QStringLiteral("Delete"), QStringLiteral("Delete image"), 3},
-                              {QString(), QString(), 0},
-                              {QStringLiteral("Find"), QStringLiteral("Find..."), 4},
-                              {QStringLiteral("Restore"), QStringLiteral("Restore originals"), 5}};
-    for (const Button& button : buttons) {
-        if (button.key.isEmpty()) {
-            // A placeholder: a gap, no button.
-            auto* gap = new QWidget(Toolbar1);
-            gap->setFixedWidth(8);
-            Toolbar1->addWidget(gap);
-            continue;
-        }
-        QAction* action = Toolbar1->addAction(ImageList::icon(button.icon), QString());
-        action->setData(button.key);
-        action->setToolTip(button.tooltip);
-        action->setObjectName(QStringLiteral("Toolbar1_") + button.key);
-        if (auto* toolButton = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(action))) {
-            toolButton->setAutoRaise(false);
-            // No caption: a screen reader says what the tooltip says.
-            toolButton->setAccessibleName(button.tooltip);
-        }
-    }
-    connect(Toolbar1, &QToolBar::actionTriggered, this,
-            [this](QAction* action) { Toolbar1_ButtonClick(action->data().toString()); });
-}
-
-// What a screen reader says for the controls that show no text of their own. The
-// status bar is named by the text it shows; renaming it tells assistive technology
-// of each change, which the status bar itself does not.
-void frmMain::nameForScreenReaders() {
-    TV1->setAccessibleName(QStringLiteral("Image library"));
-    CurrentPicture->setAccessibleName(QStringLiteral("Preview of the current image"));
-    Startlogo->setAccessibleName(QStringLiteral("Startup screen (LOGO.SYS)"));
-    WaitForShutdown->setAccessibleName(QStringLiteral("Wait screen (LOGOW.SYS)"));
-    Shutdown->setAccessibleName(QStringLiteral("Shutdown screen (LOGOS.SYS)"));
-    const auto nameStatusBar = [this](const QString& text) {
-        StatusBar1->setAccessibleName(text.isEmpty() ? QStringLiteral("Status bar") : text);
-    };
-    nameStatusBar(StatusBar1->currentMessage());
-    connect(StatusBar1, &QStatusBar::messageChanged, this, nameStatusBar);
-}
 
 // ---------------------------------------------------------------- load step
 
@@ -364,12 +112,9 @@ void frmMain::loadInstalledScreens() {
 // Once per settings store: the marker is written before any copy, so a failed copy
 // is never retried.
 void frmMain::makeFirstRunBackup() {
-    SettingsStore store;
-    if (SettingsStore::toBoolean(
-            store.get(QStringLiteral("Main"), QStringLiteral("1st time"), QStringLiteral("0")))
-            .value_or(false))
+    if (ProgramSettings::firstRunDone())
         return;
-    store.save(QStringLiteral("Main"), QStringLiteral("1st time"), SettingsStore::TrueText);
+    ProgramSettings::markFirstRunDone();
     for (const Screen screen : ScreenFileService::Screens)
         ScreenFileService::backUp(screen);
 }
@@ -378,18 +123,17 @@ void frmMain::makeFirstRunBackup() {
 
 void frmMain::LOADRecentFiles() {
     TV1->addFixedNodes();
-    const auto imports = SettingsStore().getAll(RecentSection);
-    for (const auto& [key, path] : imports)
+    for (const QString& path : ProgramSettings::userImports())
         TV1->addUserImport(path);
 }
 
 // The section is written whole, so that keys the tree no longer explains (a hand-edited
 // one, or one beyond the last import) do not come back as duplicates next time.
 void frmMain::SAVERecentFiles() {
-    QList<QPair<QString, QString>> imports;
+    QStringList imports;
     for (int n = ImageLibrary::FirstUserImport; n <= TV1->nodeCount(); ++n)
-        imports.append({RecentKey + QString::number(n), TV1->nodeText(n)});
-    SettingsStore().replaceSection(RecentSection, imports);
+        imports.append(TV1->nodeText(n));
+    ProgramSettings::saveUserImports(imports);
 }
 
 void frmMain::AB() {
@@ -416,7 +160,7 @@ void frmMain::TV1_NodeClick(const QString& text) {
 }
 
 void frmMain::umZuruecksetzen_Click() {
-    SettingsStore().deleteSection(RecentSection);
+    ProgramSettings::clearUserImports();
     TV1->removeUserImports();
 }
 
@@ -436,7 +180,6 @@ void frmMain::popUp(QMenu* menu) {
     menu->popup(QCursor::pos());
 }
 
-// The two exit buttons carry tips 1 and 2.
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         if (watched == Command1)

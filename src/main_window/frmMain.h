@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <functional>
 
@@ -116,16 +117,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls, menus, popups and toolbar of the design tables (frmMainLayout.cpp);
+    // each menu item is wired to its command where it is made.
+    void setupUi();
     void buildControls();
     void buildMenus();
     void buildPopups();
     void buildToolbar();
     void nameForScreenReaders();
-    QLabel* addLabel(const QString& name, const QString& caption, int left, int top, int width, int height);
-    PictureControl* addPicture(const QString& name, int left, int top, int width, int height);
-    QPushButton* addButton(const QString& name, const QString& caption, int left, int top, int width,
-                           int height);
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
+    QMenu* addMenu(const QString& name, const QString& caption);
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption, void (frmMain::*command)(),
+                     const QKeySequence& shortcut = {});
     void addSeparator(QMenu* menu, const QString& name);
 
     void centreOnScreen();

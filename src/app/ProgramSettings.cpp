@@ -1,0 +1,62 @@
+#include "app/ProgramSettings.h"
+
+#include "app/SettingsStore.h"
+
+namespace {
+
+const QString MainSection = QStringLiteral("Main");
+const QString FirstRunKey = QStringLiteral("1st time");
+const QString HintKey = QStringLiteral("Don'tShowHintAgain");
+const QString RecentSection = QStringLiteral("Recent");
+const QString RecentKey = QStringLiteral("RecentFile");
+
+// Absent reads as 0, and a text that is no Boolean counts as not true.
+bool isTrue(const QString& key) {
+    return SettingsStore::toBoolean(SettingsStore().get(MainSection, key, QStringLiteral("0")))
+        .value_or(false);
+}
+
+bool setTrue(const QString& key) {
+    return SettingsStore().save(MainSection, key, SettingsStore::TrueText);
+}
+
+} // namespace
+
+namespace ProgramSettings {
+
+bool firstRunDone() {
+    return isTrue(FirstRunKey);
+}
+
+bool markFirstRunDone() {
+    return setTrue(FirstRunKey);
+}
+
+bool hintTurnedOff() {
+    return isTrue(HintKey);
+}
+
+bool turnHintOff() {
+    return setTrue(HintKey);
+}
+
+// The key names are not read: the values come in the order the store keeps them.
+QStringList userImports() {
+    QStringList paths;
+    for (const auto& [key, path] : SettingsStore().getAll(RecentSection))
+        paths.append(path);
+    return paths;
+}
+
+bool saveUserImports(const QStringList& paths) {
+    QList<QPair<QString, QString>> entries;
+    for (int i = 0; i < paths.size(); ++i)
+        entries.append({RecentKey + QString::number(FirstImportNumber + i), paths.at(i)});
+    return SettingsStore().replaceSection(RecentSection, entries);
+}
+
+bool clearUserImports() {
+    return SettingsStore().deleteSection(RecentSection);
+}
+
+} // namespace ProgramSettings

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+// The program's own keys in the settings store ("Vanu Bootlogo"), each spelled in
+// one place. Booleans are only ever set to true, never back.
+namespace ProgramSettings {
+
+// "1st time" in "Main": the first-run backup has been made (or tried).
+bool firstRunDone();
+bool markFirstRunDone();
+
+// "Don'tShowHintAgain" in "Main": no hint after an install.
+bool hintTurnedOff();
+bool turnHintOff();
+
+// Section "Recent": the user imports in library order, stored as "RecentFile" followed
+// by the import's position in the library, the first at 7.
+inline constexpr int FirstImportNumber = 7;
+QStringList userImports();
+// Leaves exactly these imports in the section, with one write.
+bool saveUserImports(const QStringList& paths);
+bool clearUserImports();
+
+} // namespace ProgramSettings
