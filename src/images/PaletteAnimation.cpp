@@ -26,7 +26,6 @@ QList<QRgb> PaletteAnimation::step(QList<QRgb> palette, int first) {
 
 void PaletteAnimation::setPicture(const Picture& picture) {
     const std::optional<int> first = firstCycledEntry(picture);
-    m_steps = 0;
     m_first = first.value_or(0);
     // The boot rotates all 256 entries of the screen's palette, so a shorter
     // palette takes part padded as the screen file pads it.
@@ -44,6 +43,5 @@ void PaletteAnimation::setRunning(bool running) {
 
 void PaletteAnimation::advance() {
     m_frame.setColorTable(step(m_frame.colorTable(), m_first));
-    ++m_steps;
     Q_EMIT frameChanged(m_frame);
 }

@@ -37,9 +37,9 @@ public:
     // The picture with its palette as far as the animation has got; null without
     // animation.
     const QImage& frame() const { return m_frame; }
-    int stepsTaken() const { return m_steps; }
 
 Q_SIGNALS:
+    // After each step.
     void frameChanged(const QImage& frame);
 
 private:
@@ -48,5 +48,4 @@ private:
     QTimer m_timer;
     QImage m_frame;
     int m_first = 0;
-    int m_steps = 0;
 };

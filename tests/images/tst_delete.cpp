@@ -132,7 +132,7 @@ void TestDelete::deletesTheTargetsFile() {
         if (names.at(i) == emptied)
             QVERIFY2(after.at(i).isEmpty(), qPrintable(names.at(i)));
         else
-            QVERIFY2(after.at(i).isSameAs(before.at(i)), qPrintable(names.at(i)));
+            QVERIFY2(Fixtures::isSamePicture(after.at(i), before.at(i)), qPrintable(names.at(i)));
     }
     QCOMPARE(PopupTarget, target);
     QCOMPARE(CurrentImagePath, ImportDos);
@@ -157,7 +157,7 @@ void TestDelete::answerNoKeepsEverything() {
     QCOMPARE(m_dialogs->boxes.size(), 1);
     QCOMPARE(snapshot(), before);
     for (int i = 0; i < shown.size(); ++i)
-        QVERIFY(pictures().at(i).isSameAs(shown.at(i)));
+        QVERIFY(Fixtures::isSamePicture(pictures().at(i), shown.at(i)));
 }
 
 // Before any right click the command still asks, and a Yes deletes nothing.
@@ -255,7 +255,7 @@ void TestDelete::failedDeleteIsReported() {
     QVERIFY2(reason.isEmpty() ? !given.trimmed().isEmpty() : given == reason, qPrintable(given));
     QCOMPARE(snapshot(), before);
     for (int i = 0; i < shown.size(); ++i)
-        QVERIFY(pictures().at(i).isSameAs(shown.at(i)));
+        QVERIFY(Fixtures::isSamePicture(pictures().at(i), shown.at(i)));
 }
 
 QTEST_MAIN(TestDelete)

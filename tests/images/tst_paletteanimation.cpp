@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -107,12 +108,12 @@ void TestPaletteAnimation::viewerPlaysTheAnimation() {
     const QImage indexed = picture.image();
     QCOMPARE(shown(viewer), withPalette(indexed, palette));
 
-    viewer.showViewer();
     auto* animation = viewer.findChild<PaletteAnimation*>();
     QVERIFY(animation);
-    QTRY_VERIFY(animation->stepsTaken() >= 2);
-    const int steps = animation->stepsTaken();
-    QCOMPARE(shown(viewer), withPalette(indexed, stepped(palette, first, steps)));
+    QSignalSpy steps(animation, &PaletteAnimation::frameChanged);
+    viewer.showViewer();
+    QTRY_VERIFY(steps.count() >= 2);
+    QCOMPARE(shown(viewer), withPalette(indexed, stepped(palette, first, int(steps.count()))));
 }
 
 // Pictures that do not animate are shown as they are and stay so.
@@ -145,8 +146,9 @@ void TestPaletteAnimation::animationRunsOnlyWhileTheViewerIsOpen() {
     frmFullSize& viewer = frmFullSize::load(nullptr);
     viewer.setPicture(screenWith(236));
     QPointer<PaletteAnimation> animation = viewer.findChild<PaletteAnimation*>();
+    QSignalSpy steps(animation.data(), &PaletteAnimation::frameChanged);
     QTest::qWait(4 * PaletteAnimation::StepMilliseconds);
-    QCOMPARE(animation->stepsTaken(), 0);
+    QCOMPARE(steps.count(), 0);
     QVERIFY(!animation->isRunning());
 
     viewer.showViewer();

@@ -116,7 +116,7 @@ void TestRestore::everyPlaceRestoresTheOriginals() {
         QCOMPARE(TestEnvironment::readFile(onC(i, LiveFiles)), Fixtures::screenBmp(OriginalSeed + i));
         QCOMPARE(slotsOf(window).at(i)->picture().image(), Fixtures::screenImage(OriginalSeed + i));
     }
-    QVERIFY(window.CurrentPicture->picture().isSameAs(preview));
+    QVERIFY(Fixtures::isSamePicture(window.CurrentPicture->picture(), preview));
     QCOMPARE(CurrentImagePath, QStringLiteral("VanuWait.bmp"));
     QVERIFY(UnsavedChanges);
     QVERIFY(m_dialogs->boxes.isEmpty());

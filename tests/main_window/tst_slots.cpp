@@ -62,7 +62,7 @@ struct Pointer {
 };
 
 bool isIcon(const PictureControl* control, const PictureHolder* holder) {
-    return control->DragIcon().isSameAs(holder->picture());
+    return Fixtures::isSamePicture(control->DragIcon(), holder->picture());
 }
 
 } // namespace
@@ -177,9 +177,9 @@ void TestSlots::dropSharesThePicture() {
     window.TV1_NodeClick(QStringLiteral("VanuBoot.bmp"));
 
     pointer.drag(window.CurrentPicture, window.Shutdown);
-    QVERIFY(window.Shutdown->picture().isSameAs(window.CurrentPicture->picture()));
+    QVERIFY(Fixtures::isSamePicture(window.Shutdown->picture(), window.CurrentPicture->picture()));
     pointer.drag(window.WaitForShutdown, window.Startlogo);
-    QVERIFY(window.Startlogo->picture().isSameAs(window.WaitForShutdown->picture()));
+    QVERIFY(Fixtures::isSamePicture(window.Startlogo->picture(), window.WaitForShutdown->picture()));
     QCOMPARE(window.Startlogo->picture().image(), Fixtures::screenImage(2));
 
     // A drop on the preview changes neither the current image nor its caption.
@@ -201,7 +201,7 @@ void TestSlots::dropOnItselfChangesNothing() {
     const Picture before = window.Startlogo->picture();
     Pointer pointer{window};
     pointer.drag(window.Startlogo, window.Startlogo);
-    QVERIFY(window.Startlogo->picture().isSameAs(before));
+    QVERIFY(Fixtures::isSamePicture(window.Startlogo->picture(), before));
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -238,7 +238,8 @@ void TestSlots::dropOnlyOnTheWindowOnTop() {
     pointer.dragOver(window.WaitForShutdown, window.Startlogo);
     QCOMPARE(isIcon(window.WaitForShutdown, window.Image1), !covered);
     pointer.release(window.Startlogo);
-    QCOMPARE(window.Startlogo->picture().isSameAs(window.WaitForShutdown->picture()), !covered);
+    QCOMPARE(Fixtures::isSamePicture(window.Startlogo->picture(), window.WaitForShutdown->picture()),
+             !covered);
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -258,7 +259,7 @@ void TestSlots::rightClickDuringADragOpensNoPopup() {
     pointer.moveTo(window.Shutdown);
     QVERIFY(isIcon(window.Startlogo, window.Image1));
     pointer.release(window.Shutdown);
-    QVERIFY(window.Shutdown->picture().isSameAs(window.Startlogo->picture()));
+    QVERIFY(Fixtures::isSamePicture(window.Shutdown->picture(), window.Startlogo->picture()));
     QVERIFY(QApplication::overrideCursor() == nullptr);
     // The source's tip works again.
     TipIndex = 0;
@@ -283,7 +284,7 @@ void TestSlots::releaseTakenByAPopupEndsTheDrag() {
     QVERIFY(window.Shutdown->picture().isEmpty());
     QCOMPARE(TipIndex, qint16(3));
     pointer.drag(window.Startlogo, window.Shutdown);
-    QVERIFY(window.Shutdown->picture().isSameAs(window.Startlogo->picture()));
+    QVERIFY(Fixtures::isSamePicture(window.Shutdown->picture(), window.Startlogo->picture()));
 }
 
 void TestSlots::otherButtonsDoNothing() {
@@ -326,7 +327,7 @@ void TestSlots::rightReleaseSetsThePopupTarget() {
     popup->hide();
     frmFullSize* viewer = frmFullSize::instance();
     QVERIFY(viewer && !viewer->isVisible());
-    QVERIFY(viewer->picture().isSameAs(control(name)->picture()));
+    QVERIFY(Fixtures::isSamePicture(viewer->picture(), control(name)->picture()));
 
     (menu == QLatin1String("CP") ? window.umOSize : window.umOSize2)->trigger();
     QVERIFY(viewer->isVisible());
@@ -341,7 +342,7 @@ void TestSlots::doubleClickShowsTheViewer() {
     pointer.moveTo(window.Startlogo);
     QTest::mouseDClick(pointer.handle(), Qt::LeftButton, {}, centreIn(&window, window.Startlogo));
     QTRY_VERIFY(frmFullSize::instance() && frmFullSize::instance()->isVisible());
-    QVERIFY(frmFullSize::instance()->picture().isSameAs(window.Startlogo->picture()));
+    QVERIFY(Fixtures::isSamePicture(frmFullSize::instance()->picture(), window.Startlogo->picture()));
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -441,14 +442,14 @@ void TestSlots::viewerHasOneInstance() {
     // A double click elsewhere replaces the picture in the same window, which stays put.
     pointer.moveTo(window.WaitForShutdown);
     QTest::mouseDClick(pointer.handle(), Qt::LeftButton, {}, centreIn(&window, window.WaitForShutdown));
-    QTRY_VERIFY(viewer->picture().isSameAs(window.WaitForShutdown->picture()));
+    QTRY_VERIFY(Fixtures::isSamePicture(viewer->picture(), window.WaitForShutdown->picture()));
     QCOMPARE(frmFullSize::instance(), viewer);
     QCOMPARE(viewer->pos(), place);
 
     // A new drop on the shown slot does not change the viewer.
     const Picture shown = viewer->picture();
     pointer.drag(window.Startlogo, window.WaitForShutdown);
-    QVERIFY(viewer->picture().isSameAs(shown));
+    QVERIFY(Fixtures::isSamePicture(viewer->picture(), shown));
 
     // An empty slot gives an empty viewer.
     pointer.moveTo(window.Shutdown);
@@ -468,7 +469,7 @@ void TestSlots::viewerHasOneInstance() {
     window.OtherPop->hide();
     window.umOSize2->trigger();
     QVERIFY(frmFullSize::instance() && frmFullSize::instance()->isVisible());
-    QVERIFY(frmFullSize::instance()->picture().isSameAs(window.Startlogo->picture()));
+    QVERIFY(Fixtures::isSamePicture(frmFullSize::instance()->picture(), window.Startlogo->picture()));
 }
 
 // The viewer shows a screen whole at its design place; a picture too large for the

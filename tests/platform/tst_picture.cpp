@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "platform/pictures/PictureFile.h"
 
 #include <QBuffer>
@@ -620,16 +621,16 @@ void TestPicture::picturesShareByValue() {
     const QByteArray file = screenFile(236);
     const Picture first = PictureFile::decode(file).picture;
     const Picture copy = first;
-    QVERIFY(copy.isSameAs(first));
-    QVERIFY(Picture(first.image(), 5u).isSameAs(first));
-    QVERIFY(!PictureFile::decode(file).picture.isSameAs(first));
-    QVERIFY(!first.stretched(first.size()).isSameAs(first));
+    QVERIFY(Fixtures::isSamePicture(copy, first));
+    QVERIFY(Fixtures::isSamePicture(Picture(first.image(), 5u), first));
+    QVERIFY(!Fixtures::isSamePicture(PictureFile::decode(file).picture, first));
+    QVERIFY(!Fixtures::isSamePicture(first.stretched(first.size()), first));
 
     QImage changed = copy.image();
     changed.setPixel(0, 0, 1);
-    QVERIFY(!Picture(changed).isSameAs(first));
+    QVERIFY(!Fixtures::isSamePicture(Picture(changed), first));
     QCOMPARE(first.image().pixelIndex(0, 0), 3 * 399 % 256); // the first file row is the bottom one
-    QVERIFY(Picture().isSameAs(Picture()));
+    QVERIFY(Fixtures::isSamePicture(Picture(), Picture()));
 }
 
 void TestPicture::loadReportsWhatWentWrong_data() {

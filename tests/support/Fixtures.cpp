@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "platform/pictures/BmpWriter.h"
+#include "platform/pictures/Picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,10 @@ QImage photoImage(QSize size) {
         }
     }
     return image;
+}
+
+bool isSamePicture(const Picture& a, const Picture& b) {
+    return a.image().cacheKey() == b.image().cacheKey();
 }
 
 } // namespace Fixtures

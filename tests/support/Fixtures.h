@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 
+class Picture;
+
 // Small pictures made in code for the tests.
 namespace Fixtures {
 
@@ -14,5 +16,9 @@ QByteArray screenBmp(int seed, QSize size = QSize(320, 400), quint32 clrImportan
 // A true-colour picture like a photograph, with tens of thousands of colours: a sky
 // with a soft sun over textured hills, and a little grain.
 QImage photoImage(QSize size = QSize(320, 400));
+
+// True when both are the same picture object (shared data), as a picture handle
+// comparison would tell.
+bool isSamePicture(const Picture& a, const Picture& b);
 
 } // namespace Fixtures

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -28,40 +29,27 @@ QString driveName(QChar drive) {
 } // namespace
 
 FileResult FileResult::failure(FileError error) {
-    switch (error) {
-    case FileError::NotFound:
-        return failure(error, FileReason::NotFound);
-    case FileError::NoSuchDrive:
-        return failure(error, FileReason::NoSuchDrive);
-    case FileError::NotAPath:
-        return failure(error, FileReason::NotAPath);
-    case FileError::IsFolder:
-        return failure(error, FileReason::IsFolder);
-    case FileError::ReadOnly:
-        return failure(error, FileReason::ReadOnly);
-    case FileError::NoPicture:
-        return failure(error, FileReason::NoPicture);
-    case FileError::NotRegularFile:
-        return failure(error, FileReason::NotRegularFile);
-    case FileError::InDriveMap:
-        return failure(error, FileReason::InDriveMap);
-    case FileError::CannotList:
-        return failure(error, FileReason::CannotList);
-    case FileError::NotUtf8:
-        return failure(error, FileReason::NotUtf8);
-    case FileError::TooLarge:
-        return fromErrno(EFBIG);
-    case FileError::DiskFull:
-        return fromErrno(ENOSPC);
-    case FileError::None:
-    case FileError::OutsideDrive:
-    case FileError::DriveRoot:
-    case FileError::DriveUnreachable:
-    case FileError::System:
-    case FileError::Other:
-        break;
+    const std::pair<FileError, const QString*> texts[] = {
+        {FileError::NotFound, &FileReason::NotFound},
+        {FileError::NoSuchDrive, &FileReason::NoSuchDrive},
+        {FileError::NotAPath, &FileReason::NotAPath},
+        {FileError::IsFolder, &FileReason::IsFolder},
+        {FileError::ReadOnly, &FileReason::ReadOnly},
+        {FileError::NoPicture, &FileReason::NoPicture},
+        {FileError::NotRegularFile, &FileReason::NotRegularFile},
+        {FileError::InDriveMap, &FileReason::InDriveMap},
+        {FileError::CannotList, &FileReason::CannotList},
+        {FileError::NotUtf8, &FileReason::NotUtf8},
+    };
+    for (const auto& [code, text] : texts) {
+        if (code == error)
+            return failure(error, *text);
     }
-    return failure(FileError::Other, QStringLiteral("Failed"));
+    if (error == FileError::TooLarge)
+        return fromErrno(EFBIG);
+    if (error == FileError::DiskFull)
+        return fromErrno(ENOSPC);
+    return failure(error, QStringLiteral("The operation failed"));
 }
 
 FileResult FileResult::fromErrno(int error) {

@@ -34,7 +34,3 @@ Picture Picture::stretched(QSize size) const {
     return Picture(stretchIndices(m_image.convertToFormat(QImage::Format_Indexed8), size), m_clrImportant,
                    m_bitsPerPixel);
 }
-
-bool Picture::isSameAs(const Picture& other) const {
-    return m_image.cacheKey() == other.m_image.cacheKey();
-}

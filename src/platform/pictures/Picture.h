@@ -27,10 +27,6 @@ public:
     // with exactly its palette (nearest neighbour on the indices).
     Picture stretched(QSize size) const;
 
-    // True when both are the same picture object (shared data), as a picture handle
-    // comparison would tell.
-    bool isSameAs(const Picture& other) const;
-
 private:
     QImage m_image;
     std::optional<quint32> m_clrImportant;

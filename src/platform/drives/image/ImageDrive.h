@@ -11,7 +11,7 @@
 // with an MBR, or a bare volume, told apart by content) instead of a folder, such as
 // the hard disk of a Windows 95 virtual machine. Every operation goes through
 // mtools: the image is never mounted and no FAT structure is written by this
-// program. The operations mean what DosFileSystem's mean and fail with the same
+// program. The operations mean what a FolderDrive's mean and fail with the same
 // reasons; trouble with the image itself names the drive and the image.
 //
 // A file is replaced as safely as FAT allows: the new contents are written under a
