@@ -9,6 +9,7 @@ const QString FirstRunKey = QStringLiteral("1st time");
 const QString HintKey = QStringLiteral("Don'tShowHintAgain");
 const QString RecentSection = QStringLiteral("Recent");
 const QString RecentKey = QStringLiteral("RecentFile");
+const QString WrittenScreensSection = QStringLiteral("Written screens");
 
 // Absent reads as 0, and a text that is no Boolean counts as not true.
 bool isTrue(const QString& key) {
@@ -57,6 +58,15 @@ bool saveUserImports(const QStringList& paths) {
 
 bool clearUserImports() {
     return SettingsStore().deleteSection(RecentSection);
+}
+
+bool isWrittenScreen(const QByteArray& sha256Hex) {
+    return !sha256Hex.isEmpty() &&
+           !SettingsStore().get(WrittenScreensSection, QString::fromLatin1(sha256Hex)).isEmpty();
+}
+
+bool noteWrittenScreen(const QByteArray& sha256Hex, const QString& dosPath) {
+    return SettingsStore().save(WrittenScreensSection, QString::fromLatin1(sha256Hex), dosPath);
 }
 
 } // namespace ProgramSettings
