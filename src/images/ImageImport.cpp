@@ -53,32 +53,35 @@ void loadImage(frmMain& main) {
     ImportImage(main, path);
 }
 
+// After an accepted resize the import goes on with the new bitmap, not the file
+// chosen: that is what the preview shows, the current image names and the library
+// lists.
 void ImportImage(frmMain& main, const QString& path) {
     const PictureLoad measured = DosFileSystem::loadPicture(path);
     if (!measured.ok())
         return;
-    if (!admit(path, measured.picture.size(), &main))
+    const std::optional<QString> admitted = admit(path, measured.picture.size(), &main);
+    if (!admitted)
         return;
-    // After an accepted resize the file holds the rewritten picture.
-    const PictureLoad loaded = DosFileSystem::loadPicture(path);
+    const PictureLoad loaded = DosFileSystem::loadPicture(*admitted);
     if (!loaded.ok())
         return;
     main.CurrentPicture->setPicture(loaded.picture);
-    CurrentImagePath = path;
+    CurrentImagePath = *admitted;
     main.AB();
-    if (!isListed(*main.TV1, path))
-        main.TV1->addUserImport(path);
+    if (!isListed(*main.TV1, *admitted))
+        main.TV1->addUserImport(*admitted);
 }
 
-bool admit(const QString& path, QSize measured, QWidget* parent) {
+std::optional<QString> admit(const QString& path, QSize measured, QWidget* parent) {
     if (measured == SizeRule::ScreenSize)
-        return true;
+        return path;
     ResizeTarget = path;
     Dialogs::current().beep();
     Dialogs::current().messageBox(parent, {QStringLiteral("Unable to import image"), refusal(measured),
                                            MsgIcon::Critical, MsgButtons::Ok});
-    formAnpassen::offer(parent);
-    return !ResizeCancelled;
+    const std::optional<QString> resized = formAnpassen::offer(parent);
+    return ResizeCancelled ? std::nullopt : resized;
 }
 
 } // namespace ImageImport
