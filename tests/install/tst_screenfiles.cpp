@@ -105,6 +105,7 @@ private Q_SLOTS:
     void failedBackupWriteLeavesNoHalfFile();
     void unlistableWindowsFolder_data();
     void unlistableWindowsFolder();
+    void windowsFolderOnTheHostIsRefused();
 
 private:
     // Drive C: always; with windowsOnD the Windows directory is D:\WINDOWS.
@@ -523,6 +524,26 @@ void TestScreenFiles::unlistableWindowsFolder() {
     waitEntries.removeIf(
         [](const QString& name) { return name.contains(QStringLiteral("logos"), Qt::CaseInsensitive); });
     QCOMPARE(waitEntries, entriesBefore);
+}
+
+// C:\MSDOS.SYS names a host folder through z:, the host's root: the install and
+// the restore write to C:\WINDOWS and leave that folder and its files as they were.
+void TestScreenFiles::windowsFolderOnTheHostIsRefused() {
+    const QString hostFolder = m_env->root() + QStringLiteral("/host");
+    TestEnvironment::writeFile(hostFolder + QStringLiteral("/logow.sys"), "a file of the host's");
+    m_env->mapDrive(u'z', QStringLiteral("/"));
+    TestEnvironment::writeFile(m_env->onDriveC(QStringLiteral("MSDOS.SYS")),
+                               "[Paths]\r\nWinDir=Z:" + QString(hostFolder).replace(u'/', u'\\').toUtf8());
+    const auto before = TestEnvironment::snapshot(hostFolder);
+    const ScreenFolders files = folders(false);
+    writeLiveScreens(files);
+
+    QVERIFY(ScreenFileService::install(Screen::Wait, slotPictures()[1]));
+    ScreenFileService::restore(slotPictures(), {});
+
+    QCOMPARE(TestEnvironment::snapshot(hostFolder), before);
+    QCOMPARE(TestEnvironment::readFile(files.backup(Screen::Wait)), liveBmp(Screen::Wait));
+    QCOMPARE(TestEnvironment::readFile(files.live(Screen::Wait)), liveBmp(Screen::Wait));
 }
 
 QTEST_MAIN(TestScreenFiles)

@@ -138,6 +138,10 @@ void TestFrmMain::startIsChecked_data() {
         << "XDG_CONFIG_HOME" << false << QStringList{"XDG_CONFIG_HOME"};
     QTest::newRow("data folder not UTF-8") << "XDG_DATA_HOME" << false << QStringList{"XDG_DATA_HOME"};
     QTest::newRow("home folder not UTF-8") << "HOME" << false << QStringList{"HOME"};
+    // A Windows folder on the host's own drive is not taken, and the start says so.
+    QTest::newRow("Windows folder on z:")
+        << "Windows folder on z:" << true
+        << QStringList{"C:\\MSDOS.SYS names Z:\\home\\me as the Windows folder", "C:\\WINDOWS"};
     // Too large to be a settings file: it is left alone, and the program runs without it.
     QTest::newRow("settings file too large")
         << "settings file too large" << true
@@ -157,6 +161,11 @@ void TestFrmMain::startIsChecked() {
     if (problem == QLatin1String("settings file too large")) {
         QVERIFY(TestEnvironment::writeFile(SettingsStore().filePath(), "[Main]\n"));
         QVERIFY(QFile::resize(SettingsStore().filePath(), (qint64(256) << 20) + 1));
+    }
+    if (problem == QLatin1String("Windows folder on z:")) {
+        m_env->mapDrive(u'z', QStringLiteral("/"));
+        QVERIFY(TestEnvironment::writeFile(m_env->onDriveC(QStringLiteral("MSDOS.SYS")),
+                                           "[Paths]\r\nWinDir=Z:\\home\\me\r\n"));
     }
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray latin1 = QFile::encodeName(m_env->root()) + "/f\xE4";
