@@ -219,7 +219,8 @@ void TestImport::filesThatAreNoPictureAreIgnored_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("a .sys file that is no picture")
         << "MSDOS.SYS" << QByteArray("[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
-    QTest::newRow("truncated bitmap") << "pics/cut.bmp" << Fixtures::screenBmp(5).left(600);
+    QTest::newRow("cut inside its palette") << "pics/cut.bmp" << Fixtures::screenBmp(5).left(600);
+    QTest::newRow("a screen's first 5,000 bytes") << "pics/cut.bmp" << Fixtures::screenBmp(5).left(5000);
     QTest::newRow("vanished file") << "pics/gone.bmp" << QByteArray();
 }
 

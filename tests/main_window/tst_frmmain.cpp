@@ -207,20 +207,26 @@ void TestFrmMain::mainWindowIsCentredByItsFrame() {
 
 void TestFrmMain::firstRun_data() {
     QTest::addColumn<bool>("startupExists");
-    QTest::newRow("all three screens") << true;
-    QTest::newRow("no startup screen") << false;
+    QTest::addColumn<bool>("startupCutShort");
+    QTest::newRow("all three screens") << true << false;
+    QTest::newRow("no startup screen") << false << false;
+    // No picture: its slot stays empty; the file is still the system's and is saved.
+    QTest::newRow("startup screen cut short") << true << true;
 }
 
 void TestFrmMain::firstRun() {
     QFETCH(bool, startupExists);
+    QFETCH(bool, startupCutShort);
     for (int i = 0; i < 3; ++i) {
         if (i > 0 || startupExists)
             writeScreen(*m_env, ScreenFileNames.at(i), i + 1);
     }
+    if (startupCutShort)
+        QVERIFY(QFile::resize(m_env->onDriveC(ScreenFileNames.at(0)), 5000));
     Run run(*m_env);
 
     QCOMPARE(SettingsStore().get(QStringLiteral("Main"), QStringLiteral("1st time")), QStringLiteral("True"));
-    QCOMPARE(run.window->Startlogo->picture().isEmpty(), !startupExists);
+    QCOMPARE(run.window->Startlogo->picture().isEmpty(), !startupExists || startupCutShort);
     QVERIFY(!run.window->WaitForShutdown->picture().isEmpty());
     QVERIFY(!run.window->Shutdown->picture().isEmpty());
     QCOMPARE(QFile::exists(m_env->onDriveC(BackupFiles.at(0))), startupExists);
