@@ -218,11 +218,12 @@ void TestHelp::helpFileThatIsAPipeIsNotRead() {
 void TestHelp::helpFileIsLookedForInOrder_data() {
     QTest::addColumn<QStringList>("placedIn"); // "current", "program", "windows"
     QTest::addColumn<QString>("found");
-    QTest::newRow("current folder first")
+    // The program's own help wins over one in the current folder or on a drive.
+    QTest::newRow("the program's folder first")
         << QStringList({QStringLiteral("current"), QStringLiteral("program"), QStringLiteral("windows")})
-        << QStringLiteral("current");
-    QTest::newRow("then the program's folder")
-        << QStringList({QStringLiteral("program"), QStringLiteral("windows")}) << QStringLiteral("program");
+        << QStringLiteral("program");
+    QTest::newRow("then the current folder")
+        << QStringList({QStringLiteral("current"), QStringLiteral("windows")}) << QStringLiteral("current");
     QTest::newRow("then the Windows folder")
         << QStringList({QStringLiteral("windows")}) << QStringLiteral("windows");
     QTest::newRow("nowhere") << QStringList() << QString();
