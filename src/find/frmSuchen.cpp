@@ -53,6 +53,8 @@ frmSuchen* frmSuchen::instance() {
 
 frmSuchen& frmSuchen::open(frmMain& main) {
     frmSuchen& window = OneWindow<frmSuchen>::load(main);
+    // A minimised window comes back as it was before.
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     window.activateWindow();
