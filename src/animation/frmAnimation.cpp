@@ -112,6 +112,7 @@ void frmAnimation::buildControls() {
     lblStatus->setWordWrap(true);
     lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->hide();
 }
 
 void frmAnimation::buildPartControls() {
@@ -174,7 +175,7 @@ void frmAnimation::setPicture(const Picture& picture) {
     chkAnimate->setChecked(first.has_value());
     spnFirst->setValue(first.value_or(DefaultFirstEntry));
     optPalette->setChecked(true);
-    lblStatus->clear();
+    setStatus(QString());
     rebuild();
 }
 
@@ -202,7 +203,7 @@ void frmAnimation::settingsChanged() {
         optPalette->setChecked(true);
     }
     enableControls();
-    lblStatus->clear();
+    setStatus(QString());
     m_rebuild->start();
 }
 
@@ -299,9 +300,13 @@ void frmAnimation::save() {
         return;
     }
     ImageImport::ImportImage(m_main, path);
-    lblStatus->setText(
-        QStringLiteral("Saved as %1, listed under User imports and shown in the preview.").arg(path));
-    lblStatus->setAccessibleName(lblStatus->text());
+    setStatus(QStringLiteral("Saved as %1, listed under User imports and shown in the preview.").arg(path));
+}
+
+// What the last save did; hidden while there is nothing to say.
+void frmAnimation::setStatus(const QString& text) {
+    lblStatus->setText(text);
+    lblStatus->setVisible(!text.isEmpty());
 }
 
 void frmAnimation::showEvent(QShowEvent* event) {

@@ -75,6 +75,7 @@ private:
     void showFrame(const QImage& frame);
     void chooseLayer();
     void save();
+    void setStatus(const QString& text);
 
     frmMain& m_main;
     Picture m_base;

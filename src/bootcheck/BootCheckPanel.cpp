@@ -46,6 +46,7 @@ void BootCheckPanel::refresh() {
     for (qsizetype i = 0; i < m_findings.screens.size() && i < 3; ++i)
         lines[i]->setText(m_findings.screens[i].text);
     lblMsdosSys->setText(m_findings.msdosSysProblem);
+    lblMsdosSys->setVisible(!m_findings.msdosSysProblem.isEmpty());
     cmdLogoOn->setVisible(m_findings.startupScreenTurnedOff);
     setAccessibleDescription(m_findings.text());
 }
