@@ -4,8 +4,10 @@
 #include "platform/pictures/ScreenBitmap.h"
 #include "platform/ui/OneWindow.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 
 frmBootPreview* frmBootPreview::instance() {
     return OneWindow<frmBootPreview>::get();
@@ -14,8 +16,11 @@ frmBootPreview* frmBootPreview::instance() {
 frmBootPreview& frmBootPreview::play(const Picture& picture, QWidget* owner) {
     frmBootPreview& preview = OneWindow<frmBootPreview>::load(owner);
     preview.setPicture(picture);
-    if (owner && owner->screen())
-        preview.setScreen(owner->screen());
+    // The whole screen also where no window manager makes a window full screen.
+    if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+        preview.setScreen(screen);
+        preview.setGeometry(screen->geometry());
+    }
     preview.showFullScreen();
     preview.raise();
     preview.activateWindow();
@@ -83,8 +88,11 @@ void frmBootPreview::mousePressEvent(QMouseEvent*) {
     close();
 }
 
+// The window it was opened from takes the keys again, window manager or not.
 void frmBootPreview::closeEvent(QCloseEvent* event) {
     m_animation->setRunning(false);
     OneWindow<frmBootPreview>::release(this);
     QWidget::closeEvent(event);
+    if (QWidget* owner = parentWidget())
+        owner->activateWindow();
 }
