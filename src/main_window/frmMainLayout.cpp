@@ -224,11 +224,12 @@ void frmMain::nameForScreenReaders() {
     TV1->setAccessibleName(QStringLiteral("Image library"));
     CurrentPicture->setAccessibleName(QStringLiteral("Preview of the current image"));
     Startlogo->setAccessibleName(QStringLiteral("Startup screen (LOGO.SYS)"));
+    WaitForShutdown->setAccessibleName(QStringLiteral("Wait screen (LOGOW.SYS)"));
+    Shutdown->setAccessibleName(QStringLiteral("Shutdown screen (LOGOS.SYS)"));
+    // The slots' descriptions say whether their screen animates.
     Startlogo->setScreen(Screen::Startup);
     WaitForShutdown->setScreen(Screen::Wait);
     Shutdown->setScreen(Screen::Shutdown);
-    WaitForShutdown->setAccessibleName(QStringLiteral("Wait screen (LOGOW.SYS)"));
-    Shutdown->setAccessibleName(QStringLiteral("Shutdown screen (LOGOS.SYS)"));
     const auto nameStatusBar = [this](const QString& text) {
         StatusBar1->setAccessibleName(text.isEmpty() ? QStringLiteral("Status bar") : text);
     };
