@@ -1,6 +1,7 @@
 #include "install/Form2.h"
 
 #include "app/ProgramSettings.h"
+#include "bootcheck/frmBootCheck.h"
 #include "install/Form3.h"
 #include "install/ScreenFileService.h"
 #include "main_window/PictureControl.h"
@@ -59,12 +60,16 @@ void Form2::Timer1_Timer() {
 
     ProgressBar1->hide();
     ProgressBar1->setValue(ProgressBar1->minimum());
-    // The hint says the screens were installed, so it only follows a full success.
+    // The hint says the screens were installed, so it only follows a full success;
+    // so does the word on a screen that the next boot will not show all the same.
     if (!failed.isEmpty()) {
         reportFailures(failed);
-    } else if (!ProgramSettings::hintTurnedOff()) {
-        Form3 hint(this);
-        hint.exec();
+    } else {
+        if (!ProgramSettings::hintTurnedOff()) {
+            Form3 hint(this);
+            hint.exec();
+        }
+        frmBootCheck::showIfNeeded(this);
     }
     unload();
 }

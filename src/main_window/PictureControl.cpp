@@ -1,5 +1,7 @@
 #include "main_window/PictureControl.h"
 
+#include "animation/AnimationNote.h"
+
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,12 +15,13 @@ QAccessibleInterface* accessibleOf(const QString& className, QObject* object) {
     return nullptr;
 }
 
-QString describe(const Picture& picture) {
+QString describe(const Picture& picture, std::optional<Screen> screen) {
     if (picture.isEmpty())
         return QStringLiteral("Empty");
     return QStringLiteral("Holds a picture of %1 x %2 pixels")
-        .arg(picture.size().width())
-        .arg(picture.size().height());
+               .arg(picture.size().width())
+               .arg(picture.size().height()) +
+           AnimationNote::description(screen, picture);
 }
 
 } // namespace
@@ -30,13 +33,22 @@ PictureControl::PictureControl(const QString& name, QWidget* parent) : QFrame(pa
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
     setMouseTracking(true);
-    setAccessibleDescription(describe(m_picture));
+    describe();
 }
 
 void PictureControl::setPicture(const Picture& picture) {
     m_picture = picture;
-    setAccessibleDescription(describe(m_picture));
+    describe();
     update();
+}
+
+void PictureControl::setScreen(Screen screen) {
+    m_screen = screen;
+    describe();
+}
+
+void PictureControl::describe() {
+    setAccessibleDescription(::describe(m_picture, m_screen));
 }
 
 void PictureControl::setDragIcon(const Picture& icon) {

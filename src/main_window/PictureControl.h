@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/ScreenFiles.h"
 #include "platform/pictures/Picture.h"
 
 #include <QFrame>
+#include <optional>
 
 // One of the four picture controls of the main window: the preview and the three
 // action-screen slots. It holds a picture and nothing else, and shows it stretched
@@ -17,6 +19,9 @@ public:
     QString Tag() const { return m_tag; }
     const Picture& picture() const { return m_picture; }
     void setPicture(const Picture& picture);
+    // The screen a slot stands for (none for the preview): its description says
+    // whether the picture animates there.
+    void setScreen(Screen screen);
     // The icon shown as the pointer while this control is dragged.
     const Picture& DragIcon() const { return m_dragIcon; }
     void setDragIcon(const Picture& icon);
@@ -36,7 +41,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void describe();
+
     QString m_tag;
+    std::optional<Screen> m_screen;
     Picture m_picture;
     Picture m_dragIcon;
 };

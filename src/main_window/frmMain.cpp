@@ -1,5 +1,6 @@
 #include "main_window/frmMain.h"
 
+#include "animation/AnimationNote.h"
 #include "app/Globals.h"
 #include "app/ProgramSettings.h"
 #include "app/ScreenFiles.h"
@@ -274,11 +275,14 @@ void frmMain::ShowTipsOnBar() {
     const QString windowsDir = WindowsDir();
     TipText[1] = QStringLiteral("This will save all changes and exit the program");
     TipText[2] = QStringLiteral("This will exit the program without saving your changes");
-    TipText[3] = QStringLiteral("Your startup action screen[C:\\") + QStringLiteral("LOGO.SYS") + u']';
-    TipText[4] =
-        QStringLiteral("Your wait action screen[") + windowsDir + QStringLiteral("\\LOGOW.SYS") + u']';
+    // The slots' tips say, after the design's text, whether their screen animates.
+    TipText[3] = QStringLiteral("Your startup action screen[C:\\") + QStringLiteral("LOGO.SYS") + u']' +
+                 AnimationNote::tipSuffix(Screen::Startup, Startlogo->picture());
+    TipText[4] = QStringLiteral("Your wait action screen[") + windowsDir + QStringLiteral("\\LOGOW.SYS") +
+                 u']' + AnimationNote::tipSuffix(Screen::Wait, WaitForShutdown->picture());
     TipText[5] = QStringLiteral("Your shutdown action screen") + u'[' + windowsDir +
-                 QStringLiteral("\\LOGOS.SYS") + u']';
+                 QStringLiteral("\\LOGOS.SYS") + u']' +
+                 AnimationNote::tipSuffix(Screen::Shutdown, Shutdown->picture());
     TipText[6] = QStringLiteral("CurrentImage[") + CurrentImagePath + u']';
     if (TipIndex >= 1 && TipIndex <= 6 && StatusBar1->currentMessage() != TipText[TipIndex])
         StatusBar1->showMessage(TipText[TipIndex]);

@@ -226,6 +226,10 @@ void frmMain::nameForScreenReaders() {
     Startlogo->setAccessibleName(QStringLiteral("Startup screen (LOGO.SYS)"));
     WaitForShutdown->setAccessibleName(QStringLiteral("Wait screen (LOGOW.SYS)"));
     Shutdown->setAccessibleName(QStringLiteral("Shutdown screen (LOGOS.SYS)"));
+    // The slots' descriptions say whether their screen animates.
+    Startlogo->setScreen(Screen::Startup);
+    WaitForShutdown->setScreen(Screen::Wait);
+    Shutdown->setScreen(Screen::Shutdown);
     const auto nameStatusBar = [this](const QString& text) {
         StatusBar1->setAccessibleName(text.isEmpty() ? QStringLiteral("Status bar") : text);
     };

@@ -956,6 +956,23 @@ void TestDosFileSystem::changesStayOnTheirDrive_data() {
                                                << "drive map"
                                                << "" << QByteArray();
 
+    QTest::newRow("rewrite through a link outside") << "rewrite"
+                                                    << "C:\\LOGO.SYS" << outside + "<root>/outside/victim.txt"
+                                                    << "" << QByteArray();
+    QTest::newRow("rewrite of a file that is not there") << "rewrite"
+                                                         << "C:\\NOSUCH.SYS"
+                                                         << "The file does not exist"
+                                                         << "" << QByteArray();
+    QTest::newRow("rewrite of a folder") << "rewrite"
+                                         << "C:\\WINDOWS"
+                                         << "folder"
+                                         << "" << QByteArray();
+
+    QTest::newRow("rewrite through a link inside")
+        << "rewrite"
+        << "C:\\INLINK.SYS"
+        << ""
+        << "drive_c/WINDOWS/LOGOW.SYS" << QByteArray("new contents");
     QTest::newRow("link inside: its file is replaced, the link stays")
         << "write"
         << "C:\\INLINK.SYS"
@@ -1002,6 +1019,8 @@ void TestDosFileSystem::changesStayOnTheirDrive() {
         result = DosFileSystem::copyFile(QStringLiteral("C:\\new.bin"), path);
     else if (operation == QLatin1String("delete"))
         result = DosFileSystem::deleteFile(path);
+    else if (operation == QLatin1String("rewrite"))
+        result = DosFileSystem::replaceKeepingAttributes(path, "new contents");
     else
         result = DosFileSystem::savePicture(Picture(Fixtures::screenImage(1)), path);
 

@@ -80,6 +80,11 @@ FileResult DosFileSystem::writeFile(const QString& path, const QByteArray& data)
     return drive ? drive->write(path, data) : unresolvable(path);
 }
 
+FileResult DosFileSystem::replaceKeepingAttributes(const QString& path, const QByteArray& data) {
+    const auto drive = Drives::forPath(path);
+    return drive ? drive->replaceKeepingAttributes(path, data) : unresolvable(path);
+}
+
 std::optional<QStringList> DosFileSystem::list(const QString& folder, const QString& pattern, ListKind kind) {
     const auto drive = Drives::forPath(folder);
     return drive ? drive->list(folder, pattern, kind) : std::nullopt;

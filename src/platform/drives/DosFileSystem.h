@@ -30,6 +30,9 @@ public:
     static FileResult copyFile(const QString& from, const QString& to);
     static FileResult deleteFile(const QString& path);
     static FileResult writeFile(const QString& path, const QByteArray& data);
+    // See Drive::replaceKeepingAttributes: only for a system file the user agreed to
+    // have rewritten.
+    static FileResult replaceKeepingAttributes(const QString& path, const QByteArray& data);
 
     static std::optional<QStringList> list(const QString& folder,
                                            const QString& pattern = QStringLiteral("*"),

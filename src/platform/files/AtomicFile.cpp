@@ -66,12 +66,21 @@ OldFile inspect(const HostFolder& folder, const QByteArray& name) {
     return old;
 }
 
+// Which old file a replacement accepts.
+enum class Target {
+    Writable,             // a missing file, or one that is not read-only
+    ExistingEvenReadOnly, // an existing file, read-only or not
+};
+
 // fill(TemporaryFile&) writes the new contents.
-template <typename Fill> FileResult replace(const HostFolder& folder, const QString& name, Fill fill) {
+template <typename Fill>
+FileResult replace(const HostFolder& folder, const QString& name, Target accepted, Fill fill) {
     const OldFile old = inspect(folder, QFile::encodeName(name));
     if (!old.result)
         return old.result;
-    if (old.isReadOnly())
+    if (accepted == Target::ExistingEvenReadOnly && !old.exists)
+        return FileResult::failure(FileError::NotFound);
+    if (accepted == Target::Writable && old.isReadOnly())
         return FileResult::failure(FileError::ReadOnly);
     TemporaryFile file(folder);
     if (!file.result())
@@ -87,14 +96,19 @@ template <typename Fill> FileResult replace(const HostFolder& folder, const QStr
 namespace AtomicFile {
 
 FileResult write(const HostFolder& folder, const QString& name, const QByteArray& data) {
-    return replace(folder, name, [&](TemporaryFile& file) { return file.write(data); });
+    return replace(folder, name, Target::Writable, [&](TemporaryFile& file) { return file.write(data); });
+}
+
+FileResult replaceKeepingAttributes(const HostFolder& folder, const QString& name, const QByteArray& data) {
+    return replace(folder, name, Target::ExistingEvenReadOnly,
+                   [&](TemporaryFile& file) { return file.write(data); });
 }
 
 FileResult copy(const QString& fromHostPath, const HostFolder& folder, const QString& name) {
     RegularFile source = RegularFile::open(fromHostPath);
     if (!source.result())
         return source.result();
-    return replace(folder, name, [&](TemporaryFile& file) {
+    return replace(folder, name, Target::Writable, [&](TemporaryFile& file) {
         QByteArray chunk;
         while (!(chunk = source.read(CopyChunk)).isEmpty()) {
             if (FileResult written = file.write(chunk); !written)

@@ -81,6 +81,13 @@ FileResult FolderDrive::write(const QString& path, const QByteArray& data) const
     return AtomicFile::write(target.folder(), target.name(), data);
 }
 
+FileResult FolderDrive::replaceKeepingAttributes(const QString& path, const QByteArray& data) const {
+    const WriteTarget target = WriteTarget::resolve(path, WriteTarget::Use::Replace);
+    if (!target.result())
+        return target.result();
+    return AtomicFile::replaceKeepingAttributes(target.folder(), target.name(), data);
+}
+
 FileResult FolderDrive::remove(const QString& path) const {
     const WriteTarget target = WriteTarget::resolve(path, WriteTarget::Use::Remove);
     if (!target.result())

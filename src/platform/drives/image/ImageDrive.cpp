@@ -74,10 +74,13 @@ QString unusedTemporaryName(const ImageVolume& volume) {
     return {};
 }
 
-// The mattrib arguments that give a new file (archive only) the hidden, system and
-// archive attributes of the one it replaces.
+// The mattrib arguments that give a new file (archive only) the read-only, hidden,
+// system and archive attributes of the one it replaces. mren replaces a read-only
+// file as any other.
 QStringList attributeChanges(quint32 old) {
     QStringList changes;
+    if (old & FileAttributes::ReadOnly)
+        changes << QStringLiteral("+r");
     if (old & FileAttributes::Hidden)
         changes << QStringLiteral("+h");
     if (old & FileAttributes::System)
@@ -201,6 +204,14 @@ ImageDrive::Contents ImageDrive::read(const QString& path, qint64 maxBytes) cons
 }
 
 FileResult ImageDrive::write(const QString& path, const QByteArray& data) const {
+    return change(path, data, Target::Writable);
+}
+
+FileResult ImageDrive::replaceKeepingAttributes(const QString& path, const QByteArray& data) const {
+    return change(path, data, Target::ExistingEvenReadOnly);
+}
+
+FileResult ImageDrive::change(const QString& path, const QByteArray& data, Target accepted) const {
     const auto place = placeOf(path);
     if (!place)
         return FileReason::driveRoot(m_letter);
@@ -210,7 +221,11 @@ FileResult ImageDrive::write(const QString& path, const QByteArray& data) const 
     if (!volume.result())
         return volume.result();
     const Entry* old = volume.entry(place->name);
-    if (old) {
+    if (!old && accepted == Target::ExistingEvenReadOnly)
+        return FileResult::failure(FileError::NotFound);
+    if (old && old->isFolder())
+        return FileResult::failure(FileError::IsFolder);
+    if (old && accepted == Target::Writable) {
         if (auto refused = refusalFor(*old))
             return *refused;
     }

@@ -33,6 +33,7 @@ public:
     std::optional<quint32> attributes(const QString& path) const override;
     Contents read(const QString& path, qint64 maxBytes) const override;
     FileResult write(const QString& path, const QByteArray& data) const override;
+    FileResult replaceKeepingAttributes(const QString& path, const QByteArray& data) const override;
     FileResult remove(const QString& path) const override;
     QString label() const override;
     std::unique_ptr<WalkFolder> openFolder(const QString& dosFolder) const override;
@@ -42,6 +43,8 @@ public:
     std::optional<QList<ImageVolume::Entry>> entries(const QString& folder) const;
 
 private:
+    enum class Target { Writable, ExistingEvenReadOnly };
+    FileResult change(const QString& path, const QByteArray& data, Target accepted) const;
     std::optional<QStringList> namesIn(const QStringList& folder, const QString& pattern,
                                        ListKind kind) const;
     std::optional<QList<ImageVolume::Entry>> entriesIn(const QStringList& folder) const;
