@@ -123,17 +123,20 @@ void frmMain::makeFirstRunBackup() {
 
 void frmMain::LOADRecentFiles() {
     TV1->addFixedNodes();
-    for (const QString& path : ProgramSettings::userImports())
+    m_storedImports = ProgramSettings::userImports();
+    for (const QString& path : std::as_const(m_storedImports))
         TV1->addUserImport(path);
 }
 
 // The section is written whole, so that keys the tree no longer explains (a hand-edited
-// one, or one beyond the last import) do not come back as duplicates next time.
+// one, or one beyond the last import) do not come back as duplicates next time. The
+// imports another copy of the program saved meanwhile are kept after this copy's.
 void frmMain::SAVERecentFiles() {
     QStringList imports;
     for (int n = ImageLibrary::FirstUserImport; n <= TV1->nodeCount(); ++n)
         imports.append(TV1->nodeText(n));
-    ProgramSettings::saveUserImports(imports);
+    ProgramSettings::saveUserImports(imports, m_storedImports);
+    m_storedImports = ProgramSettings::userImports();
 }
 
 void frmMain::AB() {
@@ -161,6 +164,7 @@ void frmMain::TV1_NodeClick(const QString& text) {
 
 void frmMain::umZuruecksetzen_Click() {
     ProgramSettings::clearUserImports();
+    m_storedImports.clear();
     TV1->removeUserImports();
 }
 

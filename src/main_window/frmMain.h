@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 
 class ClientArea;
@@ -150,5 +151,7 @@ private:
 
     ClientArea* m_client;
     ManualDrag* m_drag;
+    // The user imports as this window last read or left them in the settings store.
+    QStringList m_storedImports;
     bool m_unloaded = false;
 };
