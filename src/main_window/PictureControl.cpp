@@ -1,8 +1,14 @@
 #include "main_window/PictureControl.h"
 
+#include "platform/ui/DroppedFiles.h"
+
 #include <QAccessibleWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QTimer>
 
 namespace {
 
@@ -21,6 +27,19 @@ QString describe(const Picture& picture) {
         .arg(picture.size().height());
 }
 
+// Files are only ever copied in: a file manager that offers to move them must not
+// remove them once dropped.
+bool acceptFiles(QDropEvent* event) {
+    if (DroppedFiles::hostPaths(event->mimeData()).isEmpty() ||
+        !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 } // namespace
 
 PictureControl::PictureControl(const QString& name, QWidget* parent) : QFrame(parent), m_tag(name) {
@@ -30,6 +49,8 @@ PictureControl::PictureControl(const QString& name, QWidget* parent) : QFrame(pa
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     setAccessibleDescription(describe(m_picture));
 }
 
@@ -46,11 +67,22 @@ void PictureControl::setDragIcon(const Picture& icon) {
 
 void PictureControl::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    if (m_picture.isEmpty())
-        return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(contentsRect(), m_picture.image());
+    if (!m_picture.isEmpty()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(contentsRect(), m_picture.image());
+    }
+    if (hasFocus())
+        paintFocus(painter);
+}
+
+// The dotted focus rectangle of the style, just inside the frame and over the picture.
+void PictureControl::paintFocus(QPainter& painter) {
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = contentsRect().adjusted(1, 1, -1, -1);
+    option.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 void PictureControl::mousePressEvent(QMouseEvent* event) {
@@ -70,4 +102,41 @@ void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
 void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Q_EMIT dblClick();
+}
+
+void PictureControl::keyPressEvent(QKeyEvent* event) {
+    const bool put =
+        event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!put || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        Q_EMIT putKeyPressed();
+}
+
+// A right click opens the popup at its release (mouseUp); only the keyboard's
+// request is taken here.
+void PictureControl::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT menuKeyPressed();
+}
+
+void PictureControl::dragEnterEvent(QDragEnterEvent* event) {
+    acceptFiles(event);
+}
+
+void PictureControl::dragMoveEvent(QDragMoveEvent* event) {
+    acceptFiles(event);
+}
+
+void PictureControl::dropEvent(QDropEvent* event) {
+    if (!acceptFiles(event))
+        return;
+    const QStringList paths = DroppedFiles::hostPaths(event->mimeData());
+    QTimer::singleShot(0, this, [this, paths] { Q_EMIT filesDropped(paths); });
 }

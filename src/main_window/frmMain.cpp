@@ -13,6 +13,7 @@
 #include "install/Form2.h"
 #include "install/ScreenFileService.h"
 #include "main_window/ClientArea.h"
+#include "main_window/FileDrop.h"
 #include "main_window/ImageLibrary.h"
 #include "main_window/ManualDrag.h"
 #include "main_window/PictureControl.h"
@@ -62,6 +63,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     connect(m_client, &ClientArea::bareMouseMove, this, &frmMain::onBareMouseMove);
     connect(m_client, &ClientArea::bareRightButtonReleased, this, [this] { popUp(MP); });
     connect(TV1, &ImageLibrary::rightButtonReleased, this, [this] { popUp(umBackset); });
+    connect(TV1, &ImageLibrary::menuKeyPressed, this,
+            [this](const QPoint& position) { popUp(umBackset, position); });
     connect(TV1, &ImageLibrary::nodeClicked, this, &frmMain::TV1_NodeClick);
     connect(Timer2, &QTimer::timeout, this, &frmMain::ShowTipsOnBar);
     connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
@@ -180,8 +183,12 @@ void frmMain::onBareMouseMove() {
     }
 }
 
+void frmMain::popUp(QMenu* menu, const QPoint& globalPosition) {
+    menu->popup(globalPosition);
+}
+
 void frmMain::popUp(QMenu* menu) {
-    menu->popup(QCursor::pos());
+    popUp(menu, QCursor::pos());
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -207,6 +214,11 @@ void frmMain::connectPictureControl(PictureControl* control) {
                 picture_MouseUp(control, button, position);
             });
     connect(control, &PictureControl::dblClick, this, [this, control] { picture_DblClick(control); });
+    connect(control, &PictureControl::putKeyPressed, this, [this, control] { picture_PutKey(control); });
+    connect(control, &PictureControl::menuKeyPressed, this,
+            [this, control] { picture_PopUp(control, control->mapToGlobal(control->rect().center())); });
+    connect(control, &PictureControl::filesDropped, this,
+            [this, control](const QStringList& hostPaths) { FileDrop::onto(*this, control, hostPaths); });
 }
 
 void frmMain::picture_MouseDown(PictureControl* control, Qt::MouseButton button) {
@@ -236,11 +248,14 @@ void frmMain::picture_MouseUp(PictureControl* control, Qt::MouseButton button, c
             m_drag->dropAt(globalPosition);
         return;
     }
-    if (button != Qt::RightButton)
-        return;
+    if (button == Qt::RightButton)
+        picture_PopUp(control, QCursor::pos());
+}
+
+void frmMain::picture_PopUp(PictureControl* control, const QPoint& globalPosition) {
     PopupTarget = numbersOf(control->objectName()).popupTarget;
     frmFullSize::load(this).setPicture(control->picture());
-    popUp(control == CurrentPicture ? CP : OtherPop);
+    popUp(control == CurrentPicture ? CP : OtherPop, globalPosition);
 }
 
 void frmMain::picture_DblClick(PictureControl* control) {
@@ -261,6 +276,18 @@ void frmMain::picture_DragOver(PictureControl* target, PictureControl* source, i
 // The picture is shared, not re-read; nothing else changes.
 void frmMain::picture_DragDrop(PictureControl* target, PictureControl* source) {
     target->setPicture(source->picture());
+}
+
+// Nothing to put where the preview is empty, as a press there begins no drag.
+void frmMain::picture_PutKey(PictureControl* slot) {
+    if (slot == CurrentPicture)
+        return;
+    if (CurrentPicture->picture().isEmpty()) {
+        Dialogs::current().beep();
+        return;
+    }
+    slot->setPicture(CurrentPicture->picture());
+    UnsavedChanges = true;
 }
 
 // ---------------------------------------------------------------- status-bar tips
