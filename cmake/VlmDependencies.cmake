@@ -1,6 +1,6 @@
 # The libraries the program's code needs, found the same way by the main build and
 # by the fuzz build (which compiles the platform layer from its own file list).
-find_package(Qt6 REQUIRED COMPONENTS Gui Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Gui Network Widgets)
 find_package(Fontconfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
