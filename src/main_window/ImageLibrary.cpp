@@ -1,6 +1,7 @@
 #include "main_window/ImageLibrary.h"
 
 #include "main_window/ImageList.h"
+#include "platform/ui/KeyboardMenu.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -72,18 +73,25 @@ bool ImageLibrary::viewportEvent(QEvent* event) {
 }
 
 void ImageLibrary::keyPressEvent(QKeyEvent* event) {
+    if (KeyboardMenu::isShiftF10(event)) {
+        popUpAtCurrentNode();
+        return;
+    }
     const QTreeWidgetItem* before = currentItem();
     QTreeWidget::keyPressEvent(event);
     if (currentItem() && currentItem() != before)
         Q_EMIT nodeClicked(currentItem()->text(0));
 }
 
-// A right click opens the popup at its release (viewportEvent); only the keyboard's
-// request is taken here, with the popup at the current node.
+// A right click opens the popup at its release (viewportEvent); here only the Menu
+// key, which the window system sends as a request for a context menu.
 void ImageLibrary::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    if (event->reason() == QContextMenuEvent::Mouse)
-        return;
+    if (event->reason() != QContextMenuEvent::Mouse)
+        popUpAtCurrentNode();
+}
+
+void ImageLibrary::popUpAtCurrentNode() {
     const QRect node = currentItem() ? visualItemRect(currentItem()) : QRect();
     const QPoint at = node.isValid() ? node.bottomLeft() + QPoint(node.height(), 0) : QPoint(0, 0);
     Q_EMIT menuKeyPressed(viewport()->mapToGlobal(at));

@@ -38,6 +38,7 @@ protected:
 
 private:
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, int icon);
+    void popUpAtCurrentNode();
 
     QList<QTreeWidgetItem*> m_nodes; // in order of creation
 };

@@ -1,6 +1,7 @@
 #include "main_window/PictureControl.h"
 
 #include "platform/ui/DroppedFiles.h"
+#include "platform/ui/KeyboardMenu.h"
 
 #include <QAccessibleWidget>
 #include <QMimeData>
@@ -105,6 +106,10 @@ void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PictureControl::keyPressEvent(QKeyEvent* event) {
+    if (KeyboardMenu::isShiftF10(event)) {
+        Q_EMIT menuKeyPressed();
+        return;
+    }
     const bool put =
         event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!put || (event->modifiers() & ~Qt::KeypadModifier)) {
@@ -115,8 +120,8 @@ void PictureControl::keyPressEvent(QKeyEvent* event) {
         Q_EMIT putKeyPressed();
 }
 
-// A right click opens the popup at its release (mouseUp); only the keyboard's
-// request is taken here.
+// A right click opens the popup at its release (mouseUp); here only the Menu key,
+// which the window system sends as a request for a context menu.
 void PictureControl::contextMenuEvent(QContextMenuEvent* event) {
     if (event->reason() == QContextMenuEvent::Mouse) {
         event->ignore();
