@@ -27,7 +27,7 @@ QString SingleInstance::socketPath() {
     return runtime + QStringLiteral("/vanu-logo-manager.socket");
 }
 
-SingleInstance::Claim SingleInstance::claim(const QByteArray& request) {
+SingleInstance::Claim SingleInstance::claim(const QByteArray& request, int answerTimeoutMs) {
     const QString path = socketPath();
     if (path.isEmpty())
         return Claim::Unavailable;
@@ -38,21 +38,22 @@ SingleInstance::Claim SingleInstance::claim(const QByteArray& request) {
     socket.connectToServer(path);
     if (socket.waitForConnected(ConnectTimeoutMs)) {
         lock.unlock();
-        return handOver(socket, request);
+        return handOver(socket, request, answerTimeoutMs);
     }
     // Nobody listens: a socket left behind by a copy that crashed is removed first.
     return listen(path) ? Claim::First : Claim::Unavailable;
 }
 
 // One line out, one line back once the running copy has acted on it.
-SingleInstance::Claim SingleInstance::handOver(QLocalSocket& socket, const QByteArray& request) const {
+SingleInstance::Claim SingleInstance::handOver(QLocalSocket& socket, const QByteArray& request,
+                                               int answerTimeoutMs) {
     QByteArray line = request;
     line.replace('\n', ' ');
     socket.write(line + '\n');
     if (!socket.waitForBytesWritten(ConnectTimeoutMs))
         return Claim::NoAnswer;
     QByteArray answer;
-    while (!answer.endsWith('\n') && socket.waitForReadyRead(AnswerTimeoutMs))
+    while (!answer.endsWith('\n') && socket.waitForReadyRead(answerTimeoutMs))
         answer += socket.readAll();
     return answer == Confirmation ? Claim::AnotherRuns : Claim::NoAnswer;
 }

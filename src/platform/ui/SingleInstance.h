@@ -24,18 +24,19 @@ public:
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    Claim claim(const QByteArray& request);
+    // A later start waits `answerTimeoutMs` for the running copy to confirm.
+    Claim claim(const QByteArray& request, int answerTimeoutMs = AnswerTimeoutMs);
     // The socket's path: in the user's runtime folder, named after the program.
     static QString socketPath();
 
-    // How long a later start waits for the running copy to confirm.
+    // Long enough for a copy that is still loading its window (from a slow disk image).
     static constexpr int AnswerTimeoutMs = 20000;
 
 Q_SIGNALS:
     void requestReceived(const QByteArray& request);
 
 private:
-    Claim handOver(QLocalSocket& socket, const QByteArray& request) const;
+    static Claim handOver(QLocalSocket& socket, const QByteArray& request, int answerTimeoutMs);
     bool listen(const QString& path);
     void serve(QLocalSocket* socket);
 
