@@ -77,12 +77,20 @@ void PictureControl::paintEvent(QPaintEvent* event) {
         paintFocus(painter);
 }
 
-// The dotted focus rectangle of the style, just inside the frame and over the picture.
+// The style's dotted focus rectangle, just inside the frame and over the picture, shown
+// as the style shows it (once the keyboard is in use). Its dots alternate with black
+// ones, so that it stands out on dark and light pictures alike.
 void PictureControl::paintFocus(QPainter& painter) {
     QStyleOptionFocusRect option;
     option.initFrom(this);
+    if (!(option.state & QStyle::State_KeyboardFocusChange) &&
+        !style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+        return;
     option.rect = contentsRect().adjusted(1, 1, -1, -1);
-    option.backgroundColor = palette().color(QPalette::Window);
+    option.backgroundColor = Qt::black;
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(option.rect.adjusted(0, 0, -1, -1));
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 

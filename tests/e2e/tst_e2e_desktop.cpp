@@ -1,7 +1,8 @@
 // End to end, what a desktop user expects around the window: a picture dragged from
 // a file manager (a drop source of the test's own, through XDND) onto the preview and
-// onto a slot, and a second start of the program, which brings the running window
-// forward (out of the minimised state, from another desktop) and ends.
+// onto a slot, the whole job done with the keyboard alone, and a second start of the
+// program, which brings the running window forward (out of the minimised state, from
+// another desktop) and ends.
 
 #include "E2eTestCase.h"
 #include "Fixtures.h"
@@ -44,6 +45,7 @@ class TestE2eDesktop : public TestCase {
     Q_OBJECT
 private Q_SLOTS:
     void dropsFromAFileManager();
+    void keyboardAlone();
     void secondStartBringsTheFirstForward();
 
 private:
@@ -154,6 +156,71 @@ void TestE2eDesktop::dropsFromAFileManager() {
     QVERIFY(QFile::exists(preview) && QFile::exists(startup));
     QCOMPARE(values(session.storedSection(QStringLiteral("Recent"))),
              QStringList({QStringLiteral("C:\\pics\\preview.bmp"), QStringLiteral("C:\\pics\\startup.bmp")}));
+}
+
+// The library's arrow keys show VanuBoot.bmp, Tab goes on to the preview and the
+// startup slot, Space puts the picture in, the Menu key opens the slot's popup and
+// Escape closes it, and Tab and Space on "Save and exit" install it.
+void TestE2eDesktop::keyboardAlone() {
+    Session& session = newSession();
+    QVERIFY2(session.prepareHome(), qPrintable(session.failure()));
+    QVERIFY(QDir(session.driveC()).mkpath(QStringLiteral("WINDOWS")));
+    QVERIFY(TestEnvironment::writeFile(settingsPath(), settingsFile({})));
+    QVERIFY2(session.start(), qPrintable(session.failure()));
+    const std::optional<QPoint> client = session.waitForMainWindow();
+    QVERIFY2(client, qPrintable(session.failure()));
+    // The window takes the keys once it is active.
+    QVERIFY(session.click(*client + QPoint(MainClientSize.width() - 6, 60)));
+    QTest::qWait(200);
+
+    const QRect previewArea = CurrentPicture.on(*client).adjusted(2, 2, -2, -2);
+    for (const char* key : {"Home", "Right", "Down"})
+        QVERIFY(session.key(QLatin1String(key)));
+    QVERIFY2(session.waitUntil(QStringLiteral("the preview to show VanuBoot.bmp"), StepTimeoutMs,
+                               [&] {
+                                   return countPixels(session.display().grab(), previewArea, isWindowGrey) <
+                                          previewArea.width() * previewArea.height() / 10;
+                               }),
+             qPrintable(session.failure()));
+
+    const QRect slotArea = Startlogo.on(*client).adjusted(4, 4, -4, -4);
+    QVERIFY(session.key(QStringLiteral("Tab")));
+    QVERIFY(session.key(QStringLiteral("Tab")));
+    QVERIFY(session.key(QStringLiteral("space")));
+    QVERIFY2(session.waitUntil(QStringLiteral("the startup slot to show the preview's picture"),
+                               StepTimeoutMs,
+                               [&] {
+                                   return countPixels(session.display().grab(), slotArea, isWindowGrey) <
+                                          slotArea.width() * slotArea.height() / 10;
+                               }),
+             qPrintable(session.failure()));
+
+    // The popup opens over the slot and the window below it.
+    const QRect below = Startlogo.on(*client).adjusted(Startlogo.on(*client).width() / 2,
+                                                       Startlogo.on(*client).height() / 2, 0, 0);
+    const QImage beforeMenu = session.display().grab();
+    QVERIFY(session.key(QStringLiteral("Menu")));
+    QVERIFY2(
+        session.waitUntil(QStringLiteral("the slot's popup"), StepTimeoutMs,
+                          [&] { return shareChanged(beforeMenu, session.display().grab(), below) > 0.05; }),
+        qPrintable(session.failure()));
+    QVERIFY(session.key(QStringLiteral("Escape")));
+    QVERIFY2(
+        session.waitUntil(QStringLiteral("the popup to close"), StepTimeoutMs,
+                          [&] { return shareChanged(beforeMenu, session.display().grab(), below) < 0.01; }),
+        qPrintable(session.failure()));
+
+    // Past the wait and shutdown slots to "Save and exit".
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(session.key(QStringLiteral("Tab")));
+    QVERIFY(session.key(QStringLiteral("space")));
+    QVERIFY2(session.waitForCleanExit(QStringLiteral("Space on \"Save and exit\"")),
+             qPrintable(session.failure()));
+    const PictureLoad installed =
+        PictureFile::load(findInFolder(session.driveC(), QStringLiteral("logo.sys")));
+    QVERIFY(installed.ok());
+    QCOMPARE(installed.picture.image(),
+             PictureFile::load(session.binaryDir() + QStringLiteral("/VanuBoot.bmp")).picture.image());
 }
 
 // A second start finds the window minimised, and then on another desktop: each time
