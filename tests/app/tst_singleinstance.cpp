@@ -43,6 +43,7 @@ private Q_SLOTS:
     void laterStartHandsItsRequestOver();
     void socketLeftBehindIsTakenOver();
     void copyThatDoesNotAnswer();
+    void copyThatEndsWhenAskedLeavesItsPlace();
     void startsAtTheSameMomentMakeOneFirst();
 
 private:
@@ -89,6 +90,18 @@ void TestSingleInstance::copyThatDoesNotAnswer() {
     QLocalServer silent;
     QVERIFY(silent.listen(SingleInstance::socketPath()));
     QCOMPARE(claimElsewhere("later", 300), Claim::NoAnswer);
+}
+
+// It closes the connection unanswered and stops listening, as a copy does that ends
+// just then: the later start runs in its place.
+void TestSingleInstance::copyThatEndsWhenAskedLeavesItsPlace() {
+    QLocalServer ending;
+    QVERIFY(ending.listen(SingleInstance::socketPath()));
+    connect(&ending, &QLocalServer::newConnection, this, [&] {
+        ending.nextPendingConnection()->abort();
+        ending.close();
+    });
+    QCOMPARE(claimElsewhere("later"), Claim::First);
 }
 
 void TestSingleInstance::startsAtTheSameMomentMakeOneFirst() {

@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <optional>
 
 namespace {
 
@@ -27,7 +28,17 @@ QString SingleInstance::socketPath() {
     return runtime + QStringLiteral("/vanu-logo-manager.socket");
 }
 
+// A copy that ends just when it is asked closes the connection unanswered; the next
+// attempt finds its place free.
 SingleInstance::Claim SingleInstance::claim(const QByteArray& request, int answerTimeoutMs) {
+    std::optional<Claim> claimed = tryClaim(request, answerTimeoutMs);
+    if (!claimed)
+        claimed = tryClaim(request, answerTimeoutMs);
+    return claimed.value_or(Claim::NoAnswer);
+}
+
+std::optional<SingleInstance::Claim> SingleInstance::tryClaim(const QByteArray& request,
+                                                              int answerTimeoutMs) {
     const QString path = socketPath();
     if (path.isEmpty())
         return Claim::Unavailable;
@@ -44,18 +55,23 @@ SingleInstance::Claim SingleInstance::claim(const QByteArray& request, int answe
     return listen(path) ? Claim::First : Claim::Unavailable;
 }
 
-// One line out, one line back once the running copy has acted on it.
-SingleInstance::Claim SingleInstance::handOver(QLocalSocket& socket, const QByteArray& request,
-                                               int answerTimeoutMs) {
+// One line out, one line back once the running copy has acted on it; nothing when
+// it closed the connection without an answer.
+std::optional<SingleInstance::Claim> SingleInstance::handOver(QLocalSocket& socket, const QByteArray& request,
+                                                              int answerTimeoutMs) {
     QByteArray line = request;
     line.replace('\n', ' ');
     socket.write(line + '\n');
-    if (!socket.waitForBytesWritten(ConnectTimeoutMs))
-        return Claim::NoAnswer;
+    socket.waitForBytesWritten(ConnectTimeoutMs);
     QByteArray answer;
     while (!answer.endsWith('\n') && socket.waitForReadyRead(answerTimeoutMs))
         answer += socket.readAll();
-    return answer == Confirmation ? Claim::AnotherRuns : Claim::NoAnswer;
+    answer += socket.readAll();
+    if (answer == Confirmation)
+        return Claim::AnotherRuns;
+    if (socket.state() == QLocalSocket::UnconnectedState)
+        return std::nullopt;
+    return Claim::NoAnswer;
 }
 
 bool SingleInstance::listen(const QString& path) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -36,7 +37,9 @@ Q_SIGNALS:
     void requestReceived(const QByteArray& request);
 
 private:
-    static Claim handOver(QLocalSocket& socket, const QByteArray& request, int answerTimeoutMs);
+    std::optional<Claim> tryClaim(const QByteArray& request, int answerTimeoutMs);
+    static std::optional<Claim> handOver(QLocalSocket& socket, const QByteArray& request,
+                                         int answerTimeoutMs);
     bool listen(const QString& path);
     void serve(QLocalSocket* socket);
 
