@@ -9,6 +9,9 @@ const QString FirstRunKey = QStringLiteral("1st time");
 const QString HintKey = QStringLiteral("Don'tShowHintAgain");
 const QString RecentSection = QStringLiteral("Recent");
 const QString RecentKey = QStringLiteral("RecentFile");
+const QString RotateSection = QStringLiteral("Rotate");
+const QString RotateFolderKey = QStringLiteral("Folder");
+const QString RotateLastKey = QStringLiteral("Last");
 
 // Absent reads as 0, and a text that is no Boolean counts as not true.
 bool isTrue(const QString& key) {
@@ -18,6 +21,14 @@ bool isTrue(const QString& key) {
 
 bool setTrue(const QString& key) {
     return SettingsStore().save(MainSection, key, SettingsStore::TrueText);
+}
+
+// "RecentFile" followed by the import's position in the library.
+QList<QPair<QString, QString>> numbered(const QStringList& paths) {
+    QList<QPair<QString, QString>> entries;
+    for (int i = 0; i < paths.size(); ++i)
+        entries.append({RecentKey + QString::number(ProgramSettings::FirstImportNumber + i), paths.at(i)});
+    return entries;
 }
 
 } // namespace
@@ -48,15 +59,29 @@ QStringList userImports() {
     return paths;
 }
 
-bool saveUserImports(const QStringList& paths) {
-    QList<QPair<QString, QString>> entries;
-    for (int i = 0; i < paths.size(); ++i)
-        entries.append({RecentKey + QString::number(FirstImportNumber + i), paths.at(i)});
-    return SettingsStore().replaceSection(RecentSection, entries);
+bool saveUserImports(const QStringList& paths, const QStringList& known) {
+    return SettingsStore().changeSection(RecentSection, [&](const QList<QPair<QString, QString>>& stored) {
+        QStringList merged = paths;
+        for (const auto& [key, path] : stored) {
+            if (!known.contains(path) && !merged.contains(path))
+                merged.append(path);
+        }
+        return numbered(merged);
+    });
 }
 
 bool clearUserImports() {
     return SettingsStore().deleteSection(RecentSection);
+}
+
+Rotation rotation() {
+    const SettingsStore store;
+    return {store.get(RotateSection, RotateFolderKey), store.get(RotateSection, RotateLastKey)};
+}
+
+bool saveRotation(const Rotation& rotation) {
+    return SettingsStore().replaceSection(
+        RotateSection, {{RotateFolderKey, rotation.folder}, {RotateLastKey, rotation.last}});
 }
 
 } // namespace ProgramSettings
