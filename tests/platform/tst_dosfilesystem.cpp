@@ -11,6 +11,7 @@
 #include "platform/drives/WindowsDir.h"
 #include "platform/drives/folder/DriveFolder.h"
 #include "platform/files/FileAttributes.h"
+#include "platform/settings/ConfigPaths.h"
 #include "platform/settings/IniFile.h"
 
 #include <QDir>
@@ -989,6 +990,8 @@ void TestDosFileSystem::changesStayOnTheirDrive() {
     QVERIFY(QFile::link(env.root() + QStringLiteral("/outside/victim.txt"),
                         env.onDriveC(QStringLiteral("LOGO.SYS"))));
     refusal.replace(QStringLiteral("<root>"), env.root());
+    // The program's own data folder, made at start, keeps the records of its writes.
+    QVERIFY(QDir().mkpath(ConfigPaths::dataDir()));
     auto expected = TestEnvironment::snapshot(env.root());
     if (!changed.isEmpty() && changedTo.isEmpty())
         expected.remove(changed);

@@ -3,9 +3,9 @@
 #include "platform/drives/image/DiskImage.h"
 #include "platform/files/FileAttributes.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -25,6 +25,11 @@ quint32 attributesOf(const QByteArray& letters) {
             attributes |= attribute;
     }
     return attributes;
+}
+
+// Names are told apart without regard to case, as FAT does.
+QString folded(const QString& name) {
+    return name.toCaseFolded();
 }
 
 // "mattrib -X" shows one entry a line: its attribute letters, a blank, its path.
@@ -57,9 +62,10 @@ ImageVolume::ImageVolume(QChar drive, const QString& image, Use use, const QStri
             return;
         }
     } else {
-        m_readFd = open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
+        const DiskImage::OpenFile opened = DiskImage::open(image, O_RDONLY);
+        m_readFd = opened.fd;
         if (m_readFd < 0) {
-            m_result = problem(QStringLiteral("cannot be opened: ") + FileResult::fromErrno(errno).reason());
+            m_result = problem(QStringLiteral("cannot be opened: ") + opened.result.reason());
             return;
         }
     }
@@ -77,11 +83,15 @@ ImageVolume::~ImageVolume() {
 }
 
 void ImageVolume::listFolder() {
-    const QString everything =
-        m_folder.isEmpty() ? QStringLiteral("::/*") : Mtools::path(m_folder) + QStringLiteral("/*");
-    const Mtools::Result listed = mtools().run(QStringLiteral("mattrib"), {QStringLiteral("-X"), everything});
+    const Mtools::Result listed =
+        mtools().run(QStringLiteral("mattrib"), {QStringLiteral("-X")}, {everyEntry()});
+    m_entries.clear();
+    m_index.clear();
     if (listed.ok()) {
         m_entries = parseListing(listed.output);
+        m_index.reserve(m_entries.size());
+        for (qsizetype i = 0; i < m_entries.size(); ++i)
+            m_index.insert(folded(m_entries[i].name), i);
     } else if (listed.notFound()) {
         // A folder always lists "." and ".."; only the root can have nothing to list.
         m_folderMissing = !m_folder.isEmpty();
@@ -92,12 +102,31 @@ void ImageVolume::listFolder() {
     }
 }
 
+FileResult ImageVolume::relist() {
+    listFolder();
+    return m_result;
+}
+
 const ImageVolume::Entry* ImageVolume::entry(const QString& name) const {
-    for (const Entry& entry : m_entries) {
-        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &entry;
-    }
-    return nullptr;
+    const auto found = m_index.constFind(folded(name));
+    return found == m_index.cend() ? nullptr : &m_entries[*found];
+}
+
+bool ImageVolume::hasName(const QString& name) const {
+    return m_index.contains(folded(name));
+}
+
+int ImageVolume::countOf(const QString& name) const {
+    return int(m_index.count(folded(name)));
+}
+
+std::optional<FileResult> ImageVolume::ambiguity(const QString& name) const {
+    if (countOf(name) <= 1)
+        return std::nullopt;
+    return problem(QStringLiteral("holds more than one entry named ") + name +
+                   QStringLiteral(" (a long name of one file and the short name of another): every "
+                                  "command would act on both, so none is run; check the volume with "
+                                  "ScanDisk"));
 }
 
 int ImageVolume::fd() const {
@@ -110,6 +139,29 @@ Mtools ImageVolume::mtools() const {
 
 QString ImageVolume::path(const QString& name) const {
     return Mtools::path(m_folder + QStringList{name});
+}
+
+QString ImageVolume::everyEntry() const {
+    return m_folder.isEmpty() ? QStringLiteral("::/*") : Mtools::path(m_folder) + QStringLiteral("/*");
+}
+
+QString ImageVolume::identity() const {
+    struct stat image {};
+    if (fstat(fd(), &image) != 0)
+        return {};
+    return QString::number(quint64(image.st_dev)) + u':' + QString::number(quint64(image.st_ino));
+}
+
+Mtools::Result ImageVolume::rename(const QString& from, const QString& to) const {
+    return mtools().run(QStringLiteral("mren"), {QStringLiteral("-D"), QStringLiteral("s")}, {path(from), to},
+                        Mtools::Step::Writes);
+}
+
+Mtools::Result ImageVolume::remove(const QStringList& names) const {
+    QStringList paths;
+    for (const QString& name : names)
+        paths.append(path(name));
+    return mtools().run(QStringLiteral("mdel"), {}, paths, Mtools::Step::Writes);
 }
 
 FileResult ImageVolume::problem(const QString& what) const {

@@ -5,6 +5,7 @@
 #include "platform/files/FileResult.h"
 
 #include <QList>
+#include <QMultiHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -35,14 +36,34 @@ public:
     // The folder does not exist (result() says "No such file or directory").
     bool folderMissing() const { return m_folderMissing; }
     const QList<Entry>& entries() const { return m_entries; }
-    // The entry of that name, whatever its letter case: FAT keeps one per name.
+    // Lists the folder again, after a change.
+    FileResult relist();
+    // The entry of that name, whatever its letter case (one of them where there are more).
     const Entry* entry(const QString& name) const;
+    // Whether an entry has that name, whatever its letter case.
+    bool hasName(const QString& name) const;
+    // FAT keeps one entry per name, but a volume made by other tools can hold a long
+    // name that is another entry's short name ("logo.sys" as the long name of
+    // LOGO~1.SYS, before a plain LOGO.SYS). mtools then acts on both for either
+    // name: reads both as one, deletes both, or frees one while replacing the other.
+    // The reason such a name is left alone; nothing where the name is unique.
+    std::optional<FileResult> ambiguity(const QString& name) const;
 
     Mtools mtools() const;
     // A name in the folder as mtools takes it.
     QString path(const QString& name) const;
+    // A pattern for every entry of the folder, as mtools takes it.
+    QString everyEntry() const;
+    const QStringList& folder() const { return m_folder; }
+    // The image file's identity ("device:inode"), which stays when it is moved.
+    QString identity() const;
     // "Drive C: (disk image /vm/win95.img) " and what is wrong with it.
     FileResult problem(const QString& what) const;
+    // Renames an entry in the folder; never over another entry, and without asking
+    // (-D s: a name that is taken fails the step).
+    Mtools::Result rename(const QString& from, const QString& to) const;
+    // Removes entries of the folder (mdel), in one step.
+    Mtools::Result remove(const QStringList& names) const;
     // The failure of an mtools step that changes the volume.
     FileResult failedChange(const Mtools::Result& step) const;
     // Makes what was written so far durable (only for a change).
@@ -51,6 +72,7 @@ public:
 private:
     int fd() const;
     void listFolder();
+    int countOf(const QString& name) const;
 
     QChar m_drive;
     QString m_image;
@@ -61,4 +83,5 @@ private:
     FileResult m_result = FileResult::success();
     bool m_folderMissing = false;
     QList<Entry> m_entries;
+    QMultiHash<QString, qsizetype> m_index; // case-folded name: index in m_entries
 };
