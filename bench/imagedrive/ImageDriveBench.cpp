@@ -1,12 +1,16 @@
 // Times the load step (the main window's load: the library, the installed screens,
 // the first-run backup) and an install of all three screens, on drive C: as a
 // folder and as a partitioned FAT16 disk image holding the same Windows 95 tree,
-// alternately in one run. Prints the median of each.
+// alternately in one run. Then the first install of the three screens (with their
+// backups) on a FAT16 disk image whose Windows folder holds only the screens,
+// against one whose Windows folder holds 65,530 entries, alternately too. Prints
+// the median of each.
 //
 //   vlm_bench_imagedrive [rounds]      (run from the build folder, as the program is)
 
 #include "DiskImages.h"
 #include "Fixtures.h"
+#include "RawFat16.h"
 #include "TestDrive.h"
 #include "TestEnvironment.h"
 #include "install/ScreenFileService.h"
@@ -36,6 +40,17 @@ void makeWindows95(const TestEnvironment& env) {
     }
 }
 
+void installThreeScreens() {
+    const Picture screens[] = {Picture(Fixtures::screenImage(4)), Picture(Fixtures::screenImage(5)),
+                               Picture(Fixtures::screenImage(6))};
+    for (const Screen screen : ScreenFileService::Screens) {
+        if (const FileResult written = ScreenFileService::install(screen, screens[int(screen)]); !written) {
+            std::fprintf(stderr, "install failed: %s\n", qPrintable(written.reason()));
+            std::exit(1);
+        }
+    }
+}
+
 struct Times {
     double loadMs = 0;
     double installMs = 0;
@@ -56,17 +71,36 @@ Times timeOneRound(DriveKind kind) {
     window.load();
     times.loadMs = timer.nsecsElapsed() / 1e6;
 
-    const Picture screens[] = {Picture(Fixtures::screenImage(4)), Picture(Fixtures::screenImage(5)),
-                               Picture(Fixtures::screenImage(6))};
     timer.start();
-    for (const Screen screen : ScreenFileService::Screens) {
-        if (const FileResult written = ScreenFileService::install(screen, screens[int(screen)]); !written) {
-            std::fprintf(stderr, "install failed: %s\n", qPrintable(written.reason()));
-            std::exit(1);
-        }
-    }
+    installThreeScreens();
     times.installMs = timer.nsecsElapsed() / 1e6;
     return times;
+}
+
+constexpr int FullFolderEntries = 65'530;
+
+// The first install of the three screens on a FAT16 disk image whose Windows folder
+// holds the screens and, where asked, 65,530 empty files after them.
+double timeFirstInstall(int moreEntries) {
+    TestEnvironment env;
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("LOGO.SYS")), Fixtures::screenBmp(1));
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/LOGOW.SYS")), Fixtures::screenBmp(2));
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/LOGOS.SYS")), Fixtures::screenBmp(3));
+    const TestDrive drive(env, DriveKind::PartitionedFat16);
+    RawFat16 fat(drive.image());
+    const QString failed =
+        drive.error().isEmpty()
+            ? fat.appendEmptyFiles(QStringLiteral("WINDOWS"), moreEntries,
+                                   [](int n) { return QString::asprintf("F%07dTXT", n).toLatin1(); })
+            : drive.error();
+    if (!failed.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failed));
+        std::exit(1);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    installThreeScreens();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 double median(std::vector<double> values) {
@@ -98,5 +132,16 @@ int main(int argc, char** argv) {
     for (const DriveKind kind : kinds)
         std::printf("%-22s %9.1f ms %15.1f ms\n", DiskImages::kindName(kind), median(loads[kind]),
                     median(installs[kind]));
+
+    std::vector<double> empty;
+    std::vector<double> full;
+    for (int round = 0; round < rounds; ++round) {
+        empty.push_back(timeFirstInstall(0));
+        full.push_back(timeFirstInstall(FullFolderEntries));
+    }
+    std::printf("\nfirst install of 3 screens with their backups, FAT16 disk, median of %d rounds\n", rounds);
+    std::printf("Windows folder with the screens only   %9.1f ms\n", median(empty));
+    std::printf("Windows folder with %d more entries %9.1f ms (%.1f x)\n", FullFolderEntries, median(full),
+                median(full) / median(empty));
     return 0;
 }

@@ -36,7 +36,10 @@ QByteArray digestOf(int fd) {
 
 // Whether the open file is the one of the record.
 bool isRecordedFile(int fd, const struct stat& file, const LeftoverRecord& record) {
-    if (record.field(QStringLiteral("file")) == identityOf(file))
+    const QString identity = record.field(QStringLiteral("file"));
+    if (identity.isEmpty())
+        return file.st_size == 0;
+    if (identity == identityOf(file))
         return true;
     const QString size = record.field(QStringLiteral("size"));
     return !size.isEmpty() && size == QString::number(qint64(file.st_size)) &&
@@ -68,18 +71,23 @@ namespace HostLeftovers {
 
 LeftoverRecord record(const QString& folderPath, const QString& name, int fd, qint64 size,
                       const QByteArray& sha256) {
-    struct stat file {};
-    if (folderPath.isEmpty() || fstat(fd, &file) != 0)
+    if (folderPath.isEmpty())
         return {};
     LeftoverRecord::Fields fields = {{QStringLiteral("kind"), Kind},
                                      {QStringLiteral("folder"), folderPath},
-                                     {QStringLiteral("name"), name},
-                                     {QStringLiteral("file"), identityOf(file)}};
+                                     {QStringLiteral("name"), name}};
+    if (struct stat file{}; fd >= 0 && fstat(fd, &file) == 0)
+        fields.insert(QStringLiteral("file"), identityOf(file));
     if (!sha256.isEmpty()) {
         fields.insert(QStringLiteral("size"), QString::number(size));
         fields.insert(QStringLiteral("sha256"), QString::fromLatin1(sha256.toHex()));
     }
     return LeftoverRecord::add(fields);
+}
+
+void recordFile(LeftoverRecord& record, int fd) {
+    if (struct stat file{}; fstat(fd, &file) == 0)
+        record.update({{QStringLiteral("file"), identityOf(file)}});
 }
 
 void recordContents(LeftoverRecord& record, qint64 size, const QByteArray& sha256) {

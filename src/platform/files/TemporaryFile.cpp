@@ -62,20 +62,27 @@ bool TemporaryFile::openUnnamed() {
     return m_fd >= 0;
 }
 
+// The name is recorded before the file is made, so that a run cut off at any point
+// leaves no file that no record vouches for.
 void TemporaryFile::openNamed() {
     for (int attempt = 0; attempt < NameTries; ++attempt) {
         const QString name = randomTemporaryName();
+        m_record = HostLeftovers::record(m_folderPath, name);
         m_fd = openat(m_folder, encoded(name).constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode);
         if (m_fd >= 0) {
             m_name = name;
-            m_record = HostLeftovers::record(m_folderPath, name, m_fd);
+            HostLeftovers::recordFile(m_record, m_fd);
             return;
         }
-        if (errno != EEXIST)
-            break;
+        const int error = errno;
+        m_record.remove();
+        if (error != EEXIST) {
+            m_result = FileResult::fromErrno(error);
+            return;
+        }
     }
-    m_result = FileResult::fromErrno(errno);
+    m_result = FileResult::failure(FileError::Exists);
 }
 
 FileResult TemporaryFile::write(QByteArrayView data) {
