@@ -79,9 +79,14 @@ Times timeOneRound(DriveKind kind) {
 
 constexpr int FullFolderEntries = 65'530;
 
+struct Installs {
+    double firstMs = 0; // with the backups of the three screens
+    double nextMs = 0;  // with the backups there
+};
+
 // The first install of the three screens on a FAT16 disk image whose Windows folder
-// holds the screens and, where asked, 65,530 empty files after them.
-double timeFirstInstall(int moreEntries) {
+// holds the screens and, where asked, 65,530 empty files after them, and the next one.
+Installs timeInstalls(int moreEntries) {
     TestEnvironment env;
     TestEnvironment::writeFile(env.onDriveC(QStringLiteral("LOGO.SYS")), Fixtures::screenBmp(1));
     TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/LOGOW.SYS")), Fixtures::screenBmp(2));
@@ -97,10 +102,15 @@ double timeFirstInstall(int moreEntries) {
         std::fprintf(stderr, "%s\n", qPrintable(failed));
         std::exit(1);
     }
+    Installs times;
     QElapsedTimer timer;
     timer.start();
     installThreeScreens();
-    return timer.nsecsElapsed() / 1e6;
+    times.firstMs = timer.nsecsElapsed() / 1e6;
+    timer.start();
+    installThreeScreens();
+    times.nextMs = timer.nsecsElapsed() / 1e6;
+    return times;
 }
 
 double median(std::vector<double> values) {
@@ -133,15 +143,23 @@ int main(int argc, char** argv) {
         std::printf("%-22s %9.1f ms %15.1f ms\n", DiskImages::kindName(kind), median(loads[kind]),
                     median(installs[kind]));
 
-    std::vector<double> empty;
-    std::vector<double> full;
+    std::map<int, std::vector<double>> first;
+    std::map<int, std::vector<double>> next;
     for (int round = 0; round < rounds; ++round) {
-        empty.push_back(timeFirstInstall(0));
-        full.push_back(timeFirstInstall(FullFolderEntries));
+        for (const int entries : {0, FullFolderEntries}) {
+            const Installs times = timeInstalls(entries);
+            first[entries].push_back(times.firstMs);
+            next[entries].push_back(times.nextMs);
+        }
     }
-    std::printf("\nfirst install of 3 screens with their backups, FAT16 disk, median of %d rounds\n", rounds);
-    std::printf("Windows folder with the screens only   %9.1f ms\n", median(empty));
-    std::printf("Windows folder with %d more entries %9.1f ms (%.1f x)\n", FullFolderEntries, median(full),
-                median(full) / median(empty));
+    std::printf(
+        "\ninstall of 3 screens, FAT16 disk, median of %d rounds    first (with backups)        next\n",
+        rounds);
+    std::printf("Windows folder with the screens only          %15.1f ms %16.1f ms\n", median(first[0]),
+                median(next[0]));
+    std::printf("Windows folder with %d more entries        %9.1f ms (%.1f x) %9.1f ms (%.1f x)\n",
+                FullFolderEntries, median(first[FullFolderEntries]),
+                median(first[FullFolderEntries]) / median(first[0]), median(next[FullFolderEntries]),
+                median(next[FullFolderEntries]) / median(next[0]));
     return 0;
 }

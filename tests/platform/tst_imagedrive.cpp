@@ -159,6 +159,7 @@ private Q_SLOTS:
     void searchWalksTheVolume();
     void pipeInPlaceOfTheImage_data();
     void pipeInPlaceOfTheImage();
+    void changesByOtherProgramsAreSeen();
 };
 
 void TestImageDrive::initTestCase() {
@@ -510,6 +511,29 @@ void TestImageDrive::pipeInPlaceOfTheImage() {
     QVERIFY(!result);
     if (operation != QLatin1String("list"))
         QVERIFY2(result.reason().contains(QStringLiteral("regular file")), qPrintable(result.reason()));
+}
+
+// Look-ups reuse a folder's listing while the image is unchanged; a change made by
+// another program in between is seen by the next look-up, and by the next change.
+void TestImageDrive::changesByOtherProgramsAreSeen() {
+    TestEnvironment env;
+    makeWindows95(env);
+    VLM_PREPARE_DRIVE(drive, env, DriveKind::PartitionedFat16);
+    const QString volume = DiskImages::mtoolsImage(drive.image());
+    TestEnvironment::writeFile(env.root() + QStringLiteral("/other"), "made elsewhere");
+
+    QVERIFY(!FileExists(QStringLiteral("C:\\WIN95\\OTHER.SYS")));
+    QCOMPARE(DiskImages::run("mcopy", {"-i", volume, env.root() + "/other", "::/WIN95/OTHER.SYS"}),
+             QString());
+    QVERIFY(FileExists(QStringLiteral("C:\\WIN95\\OTHER.SYS")));
+    QCOMPARE(DosFileSystem::createFile(QStringLiteral("C:\\WIN95\\other.sys"), "mine").error(),
+             FileError::Exists);
+    QCOMPARE(DiskImages::run("mdel", {"-i", volume, "::/WIN95/OTHER.SYS"}), QString());
+    QCOMPARE(DosFileSystem::lookUp(QStringLiteral("C:\\WIN95\\OTHER.SYS")).presence,
+             DosFileSystem::Presence::Absent);
+    QVERIFY(DosFileSystem::createFile(QStringLiteral("C:\\WIN95\\other.sys"), "mine"));
+    QCOMPARE(DosFileSystem::readFile(QStringLiteral("C:\\WIN95\\OTHER.SYS"), 100).data, QByteArray("mine"));
+    QCOMPARE(DiskImages::check(drive.image()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestImageDrive)

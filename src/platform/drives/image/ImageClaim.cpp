@@ -75,8 +75,9 @@ bool hasImageMappedForWriting(const QString& process, const struct stat& image) 
     const QByteArray device = QByteArray::number(major(image.st_dev), 16).rightJustified(2, '0') + ':' +
                               QByteArray::number(minor(image.st_dev), 16).rightJustified(2, '0');
     const QByteArray inode = QByteArray::number(quint64(image.st_ino));
-    while (!maps.atEnd()) {
-        const QList<QByteArray> fields = maps.readLine().simplified().split(' ');
+    // Files under /proc have no size: read to the end, not by size.
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() >= 5 && fields[1].size() == 4 && fields[1][1] == 'w' && fields[1][3] == 's' &&
             fields[3] == device && fields[4] == inode)
             return true;

@@ -55,6 +55,13 @@ ImageDrive::Lookup ImageDrive::lookUp(const QString& path) const {
     const auto place = placeOf(path);
     if (!place)
         return {Presence::Absent};
+    if (!WildcardPattern::hasWildcards(place->name)) {
+        const ImageVolume volume(m_letter, m_image, Use::Read, place->folder);
+        if (!volume.result())
+            return {Presence::Unknown, FileResult::failure(FileError::CannotList)};
+        const Entry* entry = volume.entry(place->name);
+        return {entry && !entry->isFolder() ? Presence::Present : Presence::Absent};
+    }
     const auto names = namesIn(place->folder, place->name, ListKind::FilesOnly);
     if (!names)
         return {Presence::Unknown, FileResult::failure(FileError::CannotList)};
@@ -150,7 +157,7 @@ FileResult ImageDrive::remove(const QString& path) const {
     const auto place = placeOf(path);
     if (!place)
         return FileReason::driveRoot(m_letter);
-    const ImageVolume volume(m_letter, m_image, Use::Change, place->folder);
+    ImageVolume volume(m_letter, m_image, Use::Change, place->folder);
     if (!volume.result())
         return volume.result();
     const Entry* entry = volume.entry(place->name);
@@ -160,8 +167,14 @@ FileResult ImageDrive::remove(const QString& path) const {
         return *refused;
     if (auto ambiguous = volume.ambiguity(place->name))
         return *ambiguous;
-    const Mtools::Result deleted = volume.remove({entry->name});
-    return deleted.ok() ? volume.sync() : volume.failedChange(deleted);
+    const QString name = entry->name;
+    const Mtools::Result deleted = volume.remove({name});
+    if (!deleted.ok()) {
+        volume.forgetListing();
+        return volume.failedChange(deleted);
+    }
+    volume.noteRemoved(name);
+    return volume.sync();
 }
 
 QString ImageDrive::label() const {

@@ -60,4 +60,8 @@ QString temporaryLike(const QString& name, quint16 token) {
     return plain + QString(length - plain.size() - extension.size(), u'_') + extension;
 }
 
+QString asRenamed(const QString& name) {
+    return isPlainShortName(name) ? name.toUpper() : name;
+}
+
 } // namespace ImageNames

@@ -17,5 +17,9 @@ namespace ImageNames {
 int slotsOf(const QString& name);
 // A temporary name with the token that takes as many slots as the name.
 QString temporaryLike(const QString& name, quint16 token);
+// The name as a rename to it spells it on the volume: mren keeps the case flags of
+// the entry it renames, and a temporary file has none, so a plain 8.3 name comes out
+// in upper case; a long name as given.
+QString asRenamed(const QString& name);
 
 } // namespace ImageNames

@@ -1,57 +1,12 @@
 #include "platform/drives/image/ImageVolume.h"
 
 #include "platform/drives/image/DiskImage.h"
-#include "platform/files/FileAttributes.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-
-namespace {
-
-// mattrib's letter for each attribute.
-constexpr std::pair<char, quint32> AttributeLetters[] = {{'R', FileAttributes::ReadOnly},
-                                                         {'H', FileAttributes::Hidden},
-                                                         {'S', FileAttributes::System},
-                                                         {'D', FileAttributes::Directory},
-                                                         {'A', FileAttributes::Archive}};
-
-quint32 attributesOf(const QByteArray& letters) {
-    quint32 attributes = 0;
-    for (const auto& [letter, attribute] : AttributeLetters) {
-        if (letters.contains(letter))
-            attributes |= attribute;
-    }
-    return attributes;
-}
-
-// Names are told apart without regard to case, as FAT does.
-QString folded(const QString& name) {
-    return name.toCaseFolded();
-}
-
-// "mattrib -X" shows one entry a line: its attribute letters, a blank, its path.
-QList<ImageVolume::Entry> parseListing(const QByteArray& output) {
-    QList<ImageVolume::Entry> entries;
-    for (const QByteArray& line : output.split('\n')) {
-        const qsizetype blank = line.indexOf(' ');
-        if (blank < 0)
-            continue;
-        const QString path = QString::fromUtf8(line.mid(blank + 1));
-        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-        if (!name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral(".."))
-            entries.append({name, attributesOf(line.left(blank))});
-    }
-    return entries;
-}
-
-} // namespace
-
-bool ImageVolume::Entry::isFolder() const {
-    return attributes & FileAttributes::Directory;
-}
 
 ImageVolume::ImageVolume(QChar drive, const QString& image, Use use, const QStringList& folder)
     : m_drive(drive), m_image(image), m_folder(folder) {
@@ -61,6 +16,7 @@ ImageVolume::ImageVolume(QChar drive, const QString& image, Use use, const QStri
             m_result = problem(m_claim->result().reason());
             return;
         }
+        m_claimedAs = ListingCache::stampOf(m_claim->fd());
     } else {
         const DiskImage::OpenFile opened = DiskImage::open(image, O_RDONLY);
         m_readFd = opened.fd;
@@ -83,15 +39,15 @@ ImageVolume::~ImageVolume() {
 }
 
 void ImageVolume::listFolder() {
+    if (auto kept = ListingCache::find(fd(), m_folder)) {
+        m_listing = std::move(kept);
+        return;
+    }
     const Mtools::Result listed =
         mtools().run(QStringLiteral("mattrib"), {QStringLiteral("-X")}, {everyEntry()});
-    m_entries.clear();
-    m_index.clear();
+    m_listing = std::make_shared<ImageListing>();
     if (listed.ok()) {
-        m_entries = parseListing(listed.output);
-        m_index.reserve(m_entries.size());
-        for (qsizetype i = 0; i < m_entries.size(); ++i)
-            m_index.insert(folded(m_entries[i].name), i);
+        keep(std::make_shared<ImageListing>(ImageListing::parse(listed.output)));
     } else if (listed.notFound()) {
         // A folder always lists "." and ".."; only the root can have nothing to list.
         m_folderMissing = !m_folder.isEmpty();
@@ -102,26 +58,49 @@ void ImageVolume::listFolder() {
     }
 }
 
+void ImageVolume::keep(std::shared_ptr<ImageListing> listing) {
+    m_listing = std::move(listing);
+    ListingCache::store(fd(), m_folder, m_listing);
+}
+
 FileResult ImageVolume::relist() {
+    ListingCache::forget(fd());
     listFolder();
     return m_result;
 }
 
+void ImageVolume::noteWritten(const Entry& entry) {
+    m_listing->set(entry);
+    noteOwnChange();
+}
+
+void ImageVolume::noteRemoved(const QString& name) {
+    m_listing->remove(name);
+    noteOwnChange();
+}
+
+// Under the claim nobody else wrote the image: the other folders are as they were.
+void ImageVolume::noteOwnChange() {
+    if (m_claimedAs)
+        ListingCache::keepAfterOwnChange(fd(), *m_claimedAs);
+    ListingCache::store(fd(), m_folder, m_listing);
+    m_claimedAs = ListingCache::stampOf(fd());
+}
+
+void ImageVolume::forgetListing() const {
+    ListingCache::forget(fd());
+}
+
 const ImageVolume::Entry* ImageVolume::entry(const QString& name) const {
-    const auto found = m_index.constFind(folded(name));
-    return found == m_index.cend() ? nullptr : &m_entries[*found];
+    return m_listing->entry(name);
 }
 
 bool ImageVolume::hasName(const QString& name) const {
-    return m_index.contains(folded(name));
-}
-
-int ImageVolume::countOf(const QString& name) const {
-    return int(m_index.count(folded(name)));
+    return m_listing->countOf(name) > 0;
 }
 
 std::optional<FileResult> ImageVolume::ambiguity(const QString& name) const {
-    if (countOf(name) <= 1)
+    if (m_listing->countOf(name) <= 1)
         return std::nullopt;
     return problem(QStringLiteral("holds more than one entry named ") + name +
                    QStringLiteral(" (a long name of one file and the short name of another): every "

@@ -1,28 +1,25 @@
 #pragma once
 
 #include "platform/drives/image/ImageClaim.h"
+#include "platform/drives/image/ImageListing.h"
+#include "platform/drives/image/ListingCache.h"
 #include "platform/drives/image/Mtools.h"
 #include "platform/files/FileResult.h"
 
 #include <QList>
-#include <QMultiHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 // One folder of the FAT volume of a disk image, open for one operation of an image
 // drive: for reading, or claimed for a change (ImageClaim). The folder's entries
-// are listed once, through mtools, in directory order.
+// are listed once, through mtools, in directory order, or taken from the last
+// listing where the image has not changed since (ListingCache).
 class ImageVolume {
 public:
     enum class Use { Read, Change };
-
-    struct Entry {
-        QString name; // the long name where there is one
-        quint32 attributes = 0;
-
-        bool isFolder() const;
-    };
+    using Entry = ImageListing::Entry;
 
     // folder: the names of the folders from the root, as in a DOS path.
     ImageVolume(QChar drive, const QString& image, Use use, const QStringList& folder);
@@ -35,9 +32,15 @@ public:
     const FileResult& result() const { return m_result; }
     // The folder does not exist (result() says "No such file or directory").
     bool folderMissing() const { return m_folderMissing; }
-    const QList<Entry>& entries() const { return m_entries; }
-    // Lists the folder again, after a change.
+    const QList<Entry>& entries() const { return m_listing->entries(); }
+    // Lists the folder afresh, after a change that did not go as planned.
     FileResult relist();
+    // Notes in the listing what a change of the program's own, done in full, left:
+    // a file of that name, or none.
+    void noteWritten(const Entry& entry);
+    void noteRemoved(const QString& name);
+    // Forgets the listing kept of the image, after a change that did not go as planned.
+    void forgetListing() const;
     // The entry of that name, whatever its letter case (one of them where there are more).
     const Entry* entry(const QString& name) const;
     // Whether an entry has that name, whatever its letter case.
@@ -72,7 +75,8 @@ public:
 private:
     int fd() const;
     void listFolder();
-    int countOf(const QString& name) const;
+    void keep(std::shared_ptr<ImageListing> listing);
+    void noteOwnChange();
 
     QChar m_drive;
     QString m_image;
@@ -80,8 +84,10 @@ private:
     std::optional<ImageClaim> m_claim;
     int m_readFd = -1;
     std::optional<qint64> m_offset;
+    // The image as it was when it was claimed, or after the last change of ours.
+    std::optional<ListingCache::Stamp> m_claimedAs;
     FileResult m_result = FileResult::success();
     bool m_folderMissing = false;
-    QList<Entry> m_entries;
-    QMultiHash<QString, qsizetype> m_index; // case-folded name: index in m_entries
+    // Shared with ListingCache: a change of the program's own is noted in both.
+    std::shared_ptr<ImageListing> m_listing = std::make_shared<ImageListing>();
 };

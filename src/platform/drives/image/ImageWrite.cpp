@@ -57,6 +57,12 @@ QStringList attributeChanges(quint32 old) {
     return changes;
 }
 
+// The attributes the new file has: mcopy makes it archive only, then it takes the
+// hidden, system and archive attributes of the one it replaces.
+quint32 keptAttributes(quint32 old) {
+    return old & (FileAttributes::Hidden | FileAttributes::System | FileAttributes::Archive);
+}
+
 // -D s: a name that is taken is skipped, never replaced and never asked about.
 const QStringList NeverReplace = {QStringLiteral("-D"), QStringLiteral("s")};
 
@@ -147,8 +153,13 @@ FileResult run(ImageVolume& volume, const QString& name, const QByteArray& data,
         return volume.problem(QStringLiteral("has no free temporary name in the folder"));
     LeftoverRecord record = ImageLeftovers::record(volume, plan.target, plan.temporary, plan.aside);
     const Progress progress = write(volume, plan, data);
-    if (!progress.temporaryLeft && !progress.asideLeft)
+    const bool clean = !progress.temporaryLeft && !progress.asideLeft;
+    if (clean)
         record.remove();
+    if (clean && progress.result)
+        volume.noteWritten({ImageNames::asRenamed(plan.target), keptAttributes(plan.attributes)});
+    else
+        volume.forgetListing();
     return progress.result;
 }
 
