@@ -3,12 +3,12 @@
 #include "MtoolsShim.h"
 #include "TestDrive.h"
 #include "TestEnvironment.h"
-#include "platform/files/TemporaryFile.h"
 #include "platform/pictures/PictureFile.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -36,6 +36,9 @@ constexpr int MaxKillDelayOnImageMicroseconds = 80'000;
 constexpr int MaxKillDelayWithStallsMicroseconds = 1'200'000;
 constexpr int StallMicroseconds = 20'000;
 const QString Target = QStringLiteral("C:\\LOGO.SYS");
+// The program's temporary names beside an 8.3 name: "~VLM" and four hex digits.
+const QRegularExpression TemporaryName(QStringLiteral("^~VLM[0-9A-F]{4}\\.TMP$"),
+                                       QRegularExpression::CaseInsensitiveOption);
 
 // The entries of drive C:'s root, on a folder or an image.
 QStringList rootEntries(const TestDrive& drive) {
@@ -162,7 +165,7 @@ void TestKilledWrites::killedWrites() {
         }
         killedAfterNewScreen += screen == screens[1] ? 1 : 0;
         killedWithStray += strays.isEmpty() ? 0 : 1;
-        QCOMPARE(strays.size(), std::count_if(strays.begin(), strays.end(), TemporaryFile::isTemporaryName));
+        QCOMPARE(strays.size(), strays.filter(TemporaryName).size());
 
         Writer next(tmpfile, environment);
         next.start(1, bitmaps.first(1));

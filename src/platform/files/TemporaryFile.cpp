@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -193,13 +192,4 @@ FileResult TemporaryFile::create(const QString& name) {
         return placed;
     taken();
     return FileResult::success();
-}
-
-bool TemporaryFile::isTemporaryName(const QString& name) {
-    const auto isHexDigit = [](QChar c) {
-        return c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F');
-    };
-    return name.size() == 12 && name.startsWith(QLatin1String("~VLM"), Qt::CaseInsensitive) &&
-           name.endsWith(QLatin1String(".TMP"), Qt::CaseInsensitive) &&
-           std::all_of(name.begin() + 4, name.begin() + 8, isHexDigit);
 }

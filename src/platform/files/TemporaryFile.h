@@ -36,8 +36,6 @@ public:
     // name: fails (Exists) and changes nothing where it has one.
     FileResult create(const QString& name);
 
-    static bool isTemporaryName(const QString& name);
-
 private:
     bool openUnnamed();
     void openNamed();

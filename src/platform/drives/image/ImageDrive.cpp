@@ -26,15 +26,6 @@ std::optional<Place> placeOf(const QString& dosPath) {
     return Place{components.mid(0, components.size() - 1), components.last()};
 }
 
-// Why an entry may not be removed: it is a folder, or read-only.
-std::optional<FileResult> refusalFor(const Entry& entry) {
-    if (entry.isFolder())
-        return FileResult::failure(FileError::IsFolder);
-    if (entry.attributes & FileAttributes::ReadOnly)
-        return FileResult::failure(FileError::ReadOnly);
-    return std::nullopt;
-}
-
 // "Volume label is WIN95", or with the short form of a label that needs one,
 // "Volume label is Win 95 (abbr=WIN 95     )"; "Volume has no label".
 QString labelIn(const QByteArray& mlabelOutput) {
@@ -163,7 +154,7 @@ FileResult ImageDrive::remove(const QString& path) const {
     const Entry* entry = volume.entry(place->name);
     if (!entry)
         return FileResult::failure(FileError::NotFound);
-    if (auto refused = refusalFor(*entry))
+    if (auto refused = ImageVolume::refusalFor(*entry))
         return *refused;
     if (auto ambiguous = volume.ambiguity(place->name))
         return *ambiguous;

@@ -1,6 +1,7 @@
 #include "platform/drives/image/ImageVolume.h"
 
 #include "platform/drives/image/DiskImage.h"
+#include "platform/files/FileAttributes.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -106,6 +107,14 @@ std::optional<FileResult> ImageVolume::ambiguity(const QString& name) const {
                    QStringLiteral(" (a long name of one file and the short name of another): every "
                                   "command would act on both, so none is run; check the volume with "
                                   "ScanDisk"));
+}
+
+std::optional<FileResult> ImageVolume::refusalFor(const Entry& entry) {
+    if (entry.isFolder())
+        return FileResult::failure(FileError::IsFolder);
+    if (entry.attributes & FileAttributes::ReadOnly)
+        return FileResult::failure(FileError::ReadOnly);
+    return std::nullopt;
 }
 
 int ImageVolume::fd() const {

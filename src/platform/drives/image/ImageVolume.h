@@ -51,6 +51,8 @@ public:
     // name: reads both as one, deletes both, or frees one while replacing the other.
     // The reason such a name is left alone; nothing where the name is unique.
     std::optional<FileResult> ambiguity(const QString& name) const;
+    // Why an entry may not be replaced or removed: it is a folder, or read-only.
+    static std::optional<FileResult> refusalFor(const Entry& entry);
 
     Mtools mtools() const;
     // A name in the folder as mtools takes it.

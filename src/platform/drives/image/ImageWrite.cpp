@@ -23,15 +23,6 @@ struct Plan {
     quint32 attributes = FileAttributes::Archive;
 };
 
-// Why an entry may not be replaced: it is a folder, or read-only.
-std::optional<FileResult> refusalFor(const Entry& entry) {
-    if (entry.isFolder())
-        return FileResult::failure(FileError::IsFolder);
-    if (entry.attributes & FileAttributes::ReadOnly)
-        return FileResult::failure(FileError::ReadOnly);
-    return std::nullopt;
-}
-
 // A temporary name like the target that no entry of the folder has, and that is not
 // `taken`; from a random token on, so that at most every token is tried once.
 QString unusedNameLike(const ImageVolume& volume, const QString& target, const QString& taken) {
@@ -143,7 +134,7 @@ FileResult run(ImageVolume& volume, const QString& name, const QByteArray& data,
     if (old) {
         if (mode == Mode::Create)
             return FileResult::failure(FileError::Exists);
-        if (auto refused = refusalFor(*old))
+        if (auto refused = ImageVolume::refusalFor(*old))
             return *refused;
         // A replaced file keeps the name as the volume spells it, and its attributes.
         plan = {old->name, unusedNameLike(volume, old->name, {}), {}, old->attributes};
