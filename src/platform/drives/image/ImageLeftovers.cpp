@@ -43,9 +43,26 @@ QStringList leftoversOf(const ImageVolume& volume, const LeftoverRecord& record)
 
 FileResult damaged(const ImageVolume& volume, const QStringList& names) {
     return volume.problem(QStringLiteral("holds ") + names.join(QStringLiteral(", ")) +
-                          QStringLiteral(", left by a save that was cut off, whose clusters are damaged or "
-                                         "shared with another file; check the volume with ScanDisk (or "
-                                         "fsck.fat -a), then save again"));
+                          QStringLiteral(", left by a save that was cut off, whose clusters cannot be shown "
+                                         "to be its own (damaged, or shared with another file); check the "
+                                         "volume with ScanDisk (or fsck.fat -a), then save again"));
+}
+
+// Removes proven leftovers, each only where its clusters are its own.
+void removeOwn(const ImageVolume& volume, const QStringList& names) {
+    if (names.isEmpty())
+        return;
+    const auto chains = ClusterChains::of(volume);
+    if (!chains)
+        return;
+    QStringList own;
+    for (const QString& name : names) {
+        if (chains->isOwn(name))
+            own.append(name);
+    }
+    for (qsizetype first = 0; first < own.size(); first += NamesPerStep)
+        volume.remove(own.mid(first, NamesPerStep));
+    volume.sync();
 }
 
 } // namespace
@@ -87,22 +104,6 @@ FileResult recover(ImageVolume& volume) {
         staying += left;
     }
     return staying.isEmpty() ? FileResult::success() : damaged(volume, staying);
-}
-
-QStringList removeOwn(const ImageVolume& volume, const QStringList& names) {
-    if (names.isEmpty())
-        return {};
-    const auto chains = ClusterChains::of(volume);
-    if (!chains)
-        return names;
-    QStringList own;
-    QStringList staying;
-    for (const QString& name : names)
-        (chains->isOwn(name) ? own : staying).append(name);
-    for (qsizetype first = 0; first < own.size(); first += NamesPerStep)
-        volume.remove(own.mid(first, NamesPerStep));
-    volume.sync();
-    return staying;
 }
 
 } // namespace ImageLeftovers

@@ -28,8 +28,5 @@ LeftoverRecord record(const ImageVolume& volume, const QString& target, const QS
 // and lists it again where anything changed. A failure where a leftover is damaged
 // and stays (the reason names it and what to do); the volume is changed no further.
 FileResult recover(ImageVolume& volume);
-// Removes proven leftovers of this run or an earlier one, each only where its
-// clusters are its own; the names that stay.
-QStringList removeOwn(const ImageVolume& volume, const QStringList& names);
 
 } // namespace ImageLeftovers
