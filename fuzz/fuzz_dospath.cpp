@@ -30,6 +30,8 @@ public:
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_base.filePath(QStringLiteral("data"))));
         const QString devices = DriveMap::dosDevicesDir();
         QDir().mkpath(devices);
+        // The program's data folder, made at its start, keeps the records of its writes.
+        QDir().mkpath(m_base.filePath(QStringLiteral("data/vanu-logo-manager")));
         link(root(u'c'), devices + QStringLiteral("/c:"));
         link(root(u'd'), devices + QStringLiteral("/d:"));
         // A drive inside another one.

@@ -49,6 +49,10 @@ public:
     // were. Only for a system file the user has agreed to have rewritten (MSDOS.SYS);
     // fails (NotFound) where there is no such file.
     virtual FileResult replaceKeepingAttributes(const QString& path, const QByteArray& data) const = 0;
+    // Creates a file atomically where no file of that name exists (the name matched
+    // without regard to case); fails (Exists) and leaves that file as it is where one
+    // does, also where it appeared since it was last looked for.
+    virtual FileResult create(const QString& path, const QByteArray& data) const = 0;
     // Deletes one file (not a folder); fails when it is missing or read-only.
     virtual FileResult remove(const QString& path) const = 0;
     // The volume label; empty when there is none.

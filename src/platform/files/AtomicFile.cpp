@@ -91,6 +91,22 @@ FileResult replace(const HostFolder& folder, const QString& name, Target accepte
     return file.replace(name);
 }
 
+// The name is looked at first so that an existing file costs no write; the new file
+// still takes the name only where no other has it by then.
+template <typename Fill> FileResult createNew(const HostFolder& folder, const QString& name, Fill fill) {
+    struct stat entry {};
+    if (fstatat(folder.fd(), QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+        return FileResult::failure(FileError::Exists);
+    if (errno != ENOENT)
+        return FileResult::fromErrno(errno);
+    TemporaryFile file(folder);
+    if (!file.result())
+        return file.result();
+    if (FileResult filled = fill(file); !filled)
+        return filled;
+    return file.create(name);
+}
+
 } // namespace
 
 namespace AtomicFile {
@@ -102,6 +118,10 @@ FileResult write(const HostFolder& folder, const QString& name, const QByteArray
 FileResult replaceKeepingAttributes(const HostFolder& folder, const QString& name, const QByteArray& data) {
     return replace(folder, name, Target::ExistingEvenReadOnly,
                    [&](TemporaryFile& file) { return file.write(data); });
+}
+
+FileResult create(const HostFolder& folder, const QString& name, const QByteArray& data) {
+    return createNew(folder, name, [&](TemporaryFile& file) { return file.write(data); });
 }
 
 FileResult copy(const QString& fromHostPath, const HostFolder& folder, const QString& name) {

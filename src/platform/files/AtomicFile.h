@@ -21,7 +21,10 @@ FileResult write(const HostFolder& folder, const QString& name, const QByteArray
 // new file keeps the old one's permissions and attributes, read-only included. Only
 // for a system file the user has agreed to have rewritten (MSDOS.SYS).
 FileResult replaceKeepingAttributes(const HostFolder& folder, const QString& name, const QByteArray& data);
-// The same as write with the contents of a regular host file, read through links.
+// Creates the regular file of that name in an open folder, atomically, only where the
+// folder has no entry of that name: fails (Exists) and leaves that entry as it is.
+FileResult create(const HostFolder& folder, const QString& name, const QByteArray& data);
+// Replaces a file with the contents of a regular host file, read through links.
 FileResult copy(const QString& fromHostPath, const HostFolder& folder, const QString& name);
 
 // Replaces a file of the program's own by host path; links are followed.

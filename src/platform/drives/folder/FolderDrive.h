@@ -20,6 +20,7 @@ public:
     Contents read(const QString& path, qint64 maxBytes) const override;
     FileResult write(const QString& path, const QByteArray& data) const override;
     FileResult replaceKeepingAttributes(const QString& path, const QByteArray& data) const override;
+    FileResult create(const QString& path, const QByteArray& data) const override;
     FileResult remove(const QString& path) const override;
     // Kept, as Wine keeps it, in the file ".windows-label" at the drive's root.
     QString label() const override;
