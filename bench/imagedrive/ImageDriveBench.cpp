@@ -1,12 +1,16 @@
 // Times the load step (the main window's load: the library, the installed screens,
 // the first-run backup) and an install of all three screens, on drive C: as a
 // folder and as a partitioned FAT16 disk image holding the same Windows 95 tree,
-// alternately in one run. Prints the median of each.
+// alternately in one run. Then the first install of the three screens (with their
+// backups) on a FAT16 disk image whose Windows folder holds only the screens,
+// against one whose Windows folder holds 65,530 entries, alternately too. Prints
+// the median of each.
 //
 //   vlm_bench_imagedrive [rounds]      (run from the build folder, as the program is)
 
 #include "DiskImages.h"
 #include "Fixtures.h"
+#include "RawFat16.h"
 #include "TestDrive.h"
 #include "TestEnvironment.h"
 #include "install/ScreenFileService.h"
@@ -36,6 +40,17 @@ void makeWindows95(const TestEnvironment& env) {
     }
 }
 
+void installThreeScreens() {
+    const Picture screens[] = {Picture(Fixtures::screenImage(4)), Picture(Fixtures::screenImage(5)),
+                               Picture(Fixtures::screenImage(6))};
+    for (const Screen screen : ScreenFileService::Screens) {
+        if (const FileResult written = ScreenFileService::install(screen, screens[int(screen)]); !written) {
+            std::fprintf(stderr, "install failed: %s\n", qPrintable(written.reason()));
+            std::exit(1);
+        }
+    }
+}
+
 struct Times {
     double loadMs = 0;
     double installMs = 0;
@@ -56,16 +71,45 @@ Times timeOneRound(DriveKind kind) {
     window.load();
     times.loadMs = timer.nsecsElapsed() / 1e6;
 
-    const Picture screens[] = {Picture(Fixtures::screenImage(4)), Picture(Fixtures::screenImage(5)),
-                               Picture(Fixtures::screenImage(6))};
     timer.start();
-    for (const Screen screen : ScreenFileService::Screens) {
-        if (const FileResult written = ScreenFileService::install(screen, screens[int(screen)]); !written) {
-            std::fprintf(stderr, "install failed: %s\n", qPrintable(written.reason()));
-            std::exit(1);
-        }
-    }
+    installThreeScreens();
     times.installMs = timer.nsecsElapsed() / 1e6;
+    return times;
+}
+
+constexpr int FullFolderEntries = 65'530;
+
+struct Installs {
+    double firstMs = 0; // with the backups of the three screens
+    double nextMs = 0;  // with the backups there
+};
+
+// The first install of the three screens on a FAT16 disk image whose Windows folder
+// holds the screens and, where asked, 65,530 empty files after them, and the next one.
+Installs timeInstalls(int moreEntries) {
+    TestEnvironment env;
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("LOGO.SYS")), Fixtures::screenBmp(1));
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/LOGOW.SYS")), Fixtures::screenBmp(2));
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/LOGOS.SYS")), Fixtures::screenBmp(3));
+    const TestDrive drive(env, DriveKind::PartitionedFat16);
+    RawFat16 fat(drive.image());
+    const QString failed =
+        drive.error().isEmpty()
+            ? fat.appendEmptyFiles(QStringLiteral("WINDOWS"), moreEntries,
+                                   [](int n) { return QString::asprintf("F%07dTXT", n).toLatin1(); })
+            : drive.error();
+    if (!failed.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failed));
+        std::exit(1);
+    }
+    Installs times;
+    QElapsedTimer timer;
+    timer.start();
+    installThreeScreens();
+    times.firstMs = timer.nsecsElapsed() / 1e6;
+    timer.start();
+    installThreeScreens();
+    times.nextMs = timer.nsecsElapsed() / 1e6;
     return times;
 }
 
@@ -98,5 +142,24 @@ int main(int argc, char** argv) {
     for (const DriveKind kind : kinds)
         std::printf("%-22s %9.1f ms %15.1f ms\n", DiskImages::kindName(kind), median(loads[kind]),
                     median(installs[kind]));
+
+    std::map<int, std::vector<double>> first;
+    std::map<int, std::vector<double>> next;
+    for (int round = 0; round < rounds; ++round) {
+        for (const int entries : {0, FullFolderEntries}) {
+            const Installs times = timeInstalls(entries);
+            first[entries].push_back(times.firstMs);
+            next[entries].push_back(times.nextMs);
+        }
+    }
+    std::printf(
+        "\ninstall of 3 screens, FAT16 disk, median of %d rounds    first (with backups)        next\n",
+        rounds);
+    std::printf("Windows folder with the screens only          %15.1f ms %16.1f ms\n", median(first[0]),
+                median(next[0]));
+    std::printf("Windows folder with %d more entries        %9.1f ms (%.1f x) %9.1f ms (%.1f x)\n",
+                FullFolderEntries, median(first[FullFolderEntries]),
+                median(first[FullFolderEntries]) / median(first[0]), median(next[FullFolderEntries]),
+                median(next[FullFolderEntries]) / median(next[0]));
     return 0;
 }

@@ -10,6 +10,9 @@ const QString HintKey = QStringLiteral("Don'tShowHintAgain");
 const QString RecentSection = QStringLiteral("Recent");
 const QString RecentKey = QStringLiteral("RecentFile");
 const QString WrittenScreensSection = QStringLiteral("Written screens");
+const QString RotateSection = QStringLiteral("Rotate");
+const QString RotateFolderKey = QStringLiteral("Folder");
+const QString RotateLastKey = QStringLiteral("Last");
 
 // Absent reads as 0, and a text that is no Boolean counts as not true.
 bool isTrue(const QString& key) {
@@ -19,6 +22,14 @@ bool isTrue(const QString& key) {
 
 bool setTrue(const QString& key) {
     return SettingsStore().save(MainSection, key, SettingsStore::TrueText);
+}
+
+// "RecentFile" followed by the import's position in the library.
+QList<QPair<QString, QString>> numbered(const QStringList& paths) {
+    QList<QPair<QString, QString>> entries;
+    for (int i = 0; i < paths.size(); ++i)
+        entries.append({RecentKey + QString::number(ProgramSettings::FirstImportNumber + i), paths.at(i)});
+    return entries;
 }
 
 } // namespace
@@ -49,11 +60,15 @@ QStringList userImports() {
     return paths;
 }
 
-bool saveUserImports(const QStringList& paths) {
-    QList<QPair<QString, QString>> entries;
-    for (int i = 0; i < paths.size(); ++i)
-        entries.append({RecentKey + QString::number(FirstImportNumber + i), paths.at(i)});
-    return SettingsStore().replaceSection(RecentSection, entries);
+bool saveUserImports(const QStringList& paths, const QStringList& known) {
+    return SettingsStore().changeSection(RecentSection, [&](const QList<QPair<QString, QString>>& stored) {
+        QStringList merged = paths;
+        for (const auto& [key, path] : stored) {
+            if (!known.contains(path) && !merged.contains(path))
+                merged.append(path);
+        }
+        return numbered(merged);
+    });
 }
 
 bool clearUserImports() {
@@ -67,6 +82,16 @@ bool isWrittenScreen(const QByteArray& sha256Hex) {
 
 bool noteWrittenScreen(const QByteArray& sha256Hex, const QString& dosPath) {
     return SettingsStore().save(WrittenScreensSection, QString::fromLatin1(sha256Hex), dosPath);
+}
+
+Rotation rotation() {
+    const SettingsStore store;
+    return {store.get(RotateSection, RotateFolderKey), store.get(RotateSection, RotateLastKey)};
+}
+
+bool saveRotation(const Rotation& rotation) {
+    return SettingsStore().replaceSection(
+        RotateSection, {{RotateFolderKey, rotation.folder}, {RotateLastKey, rotation.last}});
 }
 
 } // namespace ProgramSettings

@@ -20,8 +20,11 @@ bool turnHintOff();
 // by the import's position in the library, the first at 7.
 inline constexpr int FirstImportNumber = 7;
 QStringList userImports();
-// Leaves exactly these imports in the section, with one write.
-bool saveUserImports(const QStringList& paths);
+// Leaves these imports in the section, with one read and one write, followed by the
+// imports that another copy of the program saved since this one read the section:
+// those that are neither in `paths` nor in `known` (the section as this copy last
+// read or left it).
+bool saveUserImports(const QStringList& paths, const QStringList& known);
 bool clearUserImports();
 
 // Section "Written screens": the SHA-256 digest (in hex) of every screen file the
@@ -30,5 +33,14 @@ bool clearUserImports();
 bool isWrittenScreen(const QByteArray& sha256Hex);
 // Keeps the digest, naming the file it was written as; true when it is kept.
 bool noteWrittenScreen(const QByteArray& sha256Hex, const QString& dosPath);
+
+// Section "Rotate": where the command line's --rotate left off, the DOS path of the
+// folder ("Folder") and the name of the file in it that it installed last ("Last").
+struct Rotation {
+    QString folder;
+    QString last;
+};
+Rotation rotation();
+bool saveRotation(const Rotation& rotation);
 
 } // namespace ProgramSettings

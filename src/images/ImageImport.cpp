@@ -13,8 +13,8 @@
 
 namespace {
 
-const OpenFileRequest OpenDialog{QStringLiteral("Neues Bild laden"),
-                                 QStringLiteral("Bitmaps (*.bmp)|*.bmp|Systemdateien (*.sys)|*.sys|")};
+const QString OpenDialogTitle = QStringLiteral("Neues Bild laden");
+const QString OpenDialogFilter = QStringLiteral("Bitmaps (*.bmp)|*.bmp|Systemdateien (*.sys)|*.sys|");
 
 // Only user imports (position 7 on) are compared, as exact text: a standard screen
 // chosen through the dialog gets a node of its own.
@@ -35,42 +35,56 @@ QString refusal(QSize measured) {
            QStringLiteral(" pixels.");
 }
 
+// The last import of this run, else the last one listed from earlier runs.
+QString lastImport(const ImageLibrary& library) {
+    if (!LastImportPath.isEmpty() || library.nodeCount() < ImageLibrary::FirstUserImport)
+        return LastImportPath;
+    return library.nodeText(library.nodeCount());
+}
+
 } // namespace
 
 namespace ImageImport {
 
 void loadImage(frmMain& main) {
-    const std::optional<QString> chosen = Dialogs::current().openFile(&main, OpenDialog);
+    const OpenFileRequest request{OpenDialogTitle, OpenDialogFilter, lastImport(*main.TV1)};
+    const std::optional<QString> chosen = Dialogs::current().openFile(&main, request);
     if (!chosen)
         return;
-    // The dialog browses the host's folders; the program speaks the drives' paths.
-    const QString path = DriveMap::toDosPath(*chosen);
+    importHostFile(main, *chosen);
+}
+
+// The host's file browsers show host paths; the program speaks the drives' paths.
+bool importHostFile(frmMain& main, const QString& hostPath) {
+    const QString path = DriveMap::toDosPath(hostPath);
     if (path.isEmpty()) {
-        FileErrorBox::show(&main, QStringLiteral("The image could not be imported."), *chosen,
+        FileErrorBox::show(&main, QStringLiteral("The image could not be imported."), hostPath,
                            QStringLiteral("It lies on none of the program's drives"));
-        return;
+        return false;
     }
-    ImportImage(main, path);
+    return ImportImage(main, path);
 }
 
 // After an accepted resize the import goes on with the new bitmap, not the file
 // chosen: that is what the preview shows, the current image names and the library
 // lists.
-void ImportImage(frmMain& main, const QString& path) {
+bool ImportImage(frmMain& main, const QString& path) {
     const PictureLoad measured = DosFileSystem::loadPicture(path);
     if (!measured.ok())
-        return;
+        return false;
     const std::optional<QString> admitted = admit(path, measured.picture.size(), &main);
     if (!admitted)
-        return;
+        return false;
     const PictureLoad loaded = DosFileSystem::loadPicture(*admitted);
     if (!loaded.ok())
-        return;
+        return false;
     main.CurrentPicture->setPicture(loaded.picture);
     CurrentImagePath = *admitted;
+    LastImportPath = path;
     main.AB();
     if (!isListed(*main.TV1, *admitted))
         main.TV1->addUserImport(*admitted);
+    return true;
 }
 
 std::optional<QString> admit(const QString& path, QSize measured, QWidget* parent) {

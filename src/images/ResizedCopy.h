@@ -7,7 +7,7 @@
 
 // What the resize offer writes: the stretched picture as a new bitmap in the
 // program's data folder, named after the original ("big.png" gives
-// "big 320x400.bmp", numbered where that name is taken). The original is never
+// "big 320x400.bmp", else "big 320x400 2.bmp" and so on). The original is never
 // written.
 namespace ResizedCopy {
 

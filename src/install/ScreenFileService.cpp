@@ -52,6 +52,12 @@ bool isWrittenByProgram(const QString& path) {
     return contents.result && ProgramSettings::isWrittenScreen(digestOf(contents.data));
 }
 
+// A backup is only ever created: one that appeared since it was looked for (another
+// run of the program made it) is a saved original, and stays.
+FileResult keepingSavedOriginal(const FileResult& created) {
+    return created.error() == FileError::Exists ? FileResult::success() : created;
+}
+
 // A plain installation has no C:\LOGO.SYS: the boot shows the logo built into
 // IO.SYS, and that logo is the original. Asked only when no original was saved and
 // the startup screen in place is one the program installed.
@@ -65,7 +71,7 @@ void offerBuiltInLogo(const ScreenFileService::RemoveStartupQuestion& removeStar
     outcome.startupScreenRemoved = removed.ok();
 }
 
-// A missing backup written from the slot; nothing (and no failure) where the slot's
+// A missing backup created from the slot; nothing (and no failure) where the slot's
 // picture is a screen the program installed, which is no original. A picture that
 // is no screen leaves the file as it is.
 std::optional<FileResult> rebuildBackup(Screen screen, const Picture& slot) {
@@ -74,7 +80,7 @@ std::optional<FileResult> rebuildBackup(Screen screen, const Picture& slot) {
     const QByteArray screenFile = ScreenBitmap::encode(slot);
     if (ProgramSettings::isWrittenScreen(digestOf(screenFile)))
         return std::nullopt;
-    return DosFileSystem::writeFile(ScreenFiles::backup(screen), screenFile);
+    return keepingSavedOriginal(DosFileSystem::createFile(ScreenFiles::backup(screen), screenFile));
 }
 
 // Writes the missing backups from the slots; a backup that exists (or may exist) is
@@ -120,7 +126,7 @@ FileResult ScreenFileService::backUp(Screen screen) {
     // A screen the program installed is not the system's: there is nothing to save.
     if (isWrittenByProgram(live))
         return FileResult::success();
-    return DosFileSystem::copyFile(live, ScreenFiles::backup(screen));
+    return keepingSavedOriginal(DosFileSystem::copyToNewFile(live, ScreenFiles::backup(screen)));
 }
 
 FileResult ScreenFileService::install(Screen screen, const Picture& picture) {

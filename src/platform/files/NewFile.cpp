@@ -11,65 +11,69 @@
 
 namespace {
 
-constexpr mode_t NewFileMode = 0666;
-constexpr int NameTries = 1000;
+constexpr int MaxNumber = 9999;
+constexpr mode_t NewFileMode = 0644;
 // Leaves room for the number and the extension within the 255 bytes of a name.
-constexpr qsizetype MaxBaseBytes = 200;
+constexpr qsizetype MaxStemBytes = 200;
 
-QString fittingBase(QString base) {
-    base.replace(u'/', u'_');
-    while (HostText::toHost(base).size() > MaxBaseBytes)
-        base.chop(base.size() > 1 && base.back().isLowSurrogate() ? 2 : 1);
-    return base.trimmed().isEmpty() ? QStringLiteral("picture") : base;
+QString fittingStem(QString stem) {
+    stem.replace(u'/', u'_');
+    while (HostText::toHost(stem).size() > MaxStemBytes)
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem.trimmed().isEmpty() ? QStringLiteral("picture") : stem;
 }
 
-QString nameFor(const QString& base, int number, const QString& extension) {
-    return (number == 1 ? base : base + QStringLiteral(" (%1)").arg(number)) + extension;
+QString nameFor(const QString& stem, const QString& extension, int number) {
+    const QString numbered = number == 1 ? stem : stem + u' ' + QString::number(number);
+    return numbered + u'.' + extension;
 }
 
 FileResult writeAll(int fd, const QByteArray& data) {
-    qsizetype written = 0;
-    while (written < data.size()) {
-        const ssize_t step = ::write(fd, data.constData() + written, size_t(data.size() - written));
-        if (step < 0 && errno == EINTR)
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t written = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (written < 0 && errno == EINTR)
             continue;
-        if (step < 0)
-            return FileResult::fromErrno(errno);
-        written += step;
+        if (written <= 0)
+            return FileResult::fromErrno(written < 0 ? errno : ENOSPC);
+        done += written;
     }
-    return ::fsync(fd) == 0 ? FileResult::success() : FileResult::fromErrno(errno);
+    return fsync(fd) == 0 ? FileResult::success() : FileResult::fromErrno(errno);
 }
 
 } // namespace
 
 namespace NewFile {
 
-Created create(const QString& hostFolder, const QString& baseName, const QString& extension,
-               const QByteArray& data) {
+Written write(const QString& hostFolder, const QString& stem, const QString& extension,
+              const QByteArray& data) {
     if (const FileResult made = HostPaths::makeFolders(hostFolder); !made)
-        return {QString(), made};
+        return {made, {}};
     const HostFolder folder = HostFolder::open(hostFolder);
     if (!folder.result())
-        return {QString(), folder.result()};
-    const QString base = fittingBase(baseName);
-    for (int number = 1; number <= NameTries; ++number) {
-        const QString name = nameFor(base, number, extension);
-        const QByteArray hostName = HostText::toHost(name);
-        const int fd = ::openat(folder.fd(), hostName.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode);
+        return {folder.result(), {}};
+    const QString fitting = fittingStem(stem);
+    for (int number = 1; number <= MaxNumber; ++number) {
+        const QString name = nameFor(fitting, extension, number);
+        const QByteArray encoded = HostText::toHost(name);
+        const int fd = openat(folder.fd(), encoded.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
-            return {QString(), FileResult::fromErrno(errno)};
-        const FileResult written = writeAll(fd, data);
-        ::close(fd);
+            return {FileResult::fromErrno(errno), {}};
+        FileResult written = writeAll(fd, data);
+        if (::close(fd) != 0 && written)
+            written = FileResult::fromErrno(errno);
         if (!written) {
-            ::unlinkat(folder.fd(), hostName.constData(), 0);
-            return {QString(), written};
+            unlinkat(folder.fd(), encoded.constData(), 0);
+            return {written, {}};
         }
-        return {QDir(hostFolder).filePath(name), FileResult::success()};
+        return {FileResult::success(), QDir(hostFolder).filePath(name)};
     }
-    return {QString(), FileResult::fromErrno(EEXIST)};
+    return {FileResult::failure(QStringLiteral("Every name from \"") + nameFor(fitting, extension, 1) +
+                                QStringLiteral("\" on is taken")),
+            {}};
 }
 
 } // namespace NewFile

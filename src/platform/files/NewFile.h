@@ -5,19 +5,19 @@
 #include <QByteArray>
 #include <QString>
 
-// A file made new in a host folder, never one that was there: its name is made from
-// a base name and an extension ("big 320x400.bmp"), numbered where that name is
-// taken ("big 320x400 (2).bmp"), and it is created exclusively, so no file is ever
-// replaced. A write that fails leaves no file behind.
+// A file of the program's own written under a name that no entry of its folder has
+// yet: "stem.ext", else "stem 2.ext", "stem 3.ext" and so on. No file is ever
+// replaced; the folder is made first where it is missing. A stem too long for a
+// name is shortened, a slash in it becomes "_", and a write that fails leaves no
+// file behind.
 namespace NewFile {
 
-struct Created {
-    QString hostPath; // empty on failure
+struct Written {
     FileResult result = FileResult::success();
+    QString hostPath; // the file written; empty on failure
 };
 
-// Makes the folder (and those above it) where missing.
-Created create(const QString& hostFolder, const QString& baseName, const QString& extension,
-               const QByteArray& data);
+Written write(const QString& hostFolder, const QString& stem, const QString& extension,
+              const QByteArray& data);
 
 } // namespace NewFile

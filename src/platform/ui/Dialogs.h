@@ -30,6 +30,9 @@ struct OpenFileRequest {
     QString title;
     // Filter list in the form "Bitmaps (*.bmp)|*.bmp|Systemdateien (*.sys)|*.sys|".
     QString filter;
+    // A DOS path whose folder the dialog starts in; the user's pictures folder where
+    // it is empty or names no folder the dialog can show (on a disk image, say).
+    QString startNear;
 };
 
 // Every message box, the open-file dialog and the system beep go through this
