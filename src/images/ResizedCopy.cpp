@@ -29,8 +29,8 @@ Saved save(const Picture& stretched, const QString& originalPath) {
     if (DriveMap::toDosPath(folder).isEmpty())
         return {QString(), folder,
                 FileResult::failure(QStringLiteral("It lies on none of the program's drives"))};
-    const NewFile::Written written =
-        NewFile::write(folder, baseNameOf(originalPath), QStringLiteral("bmp"), PictureFile::encodeBmp(stretched));
+    const NewFile::Written written = NewFile::write(folder, baseNameOf(originalPath), QStringLiteral("bmp"),
+                                                    PictureFile::encodeBmp(stretched));
     if (!written.result)
         return {QString(), folder, written.result};
     return {DriveMap::toDosPath(written.hostPath), written.hostPath, FileResult::success()};
