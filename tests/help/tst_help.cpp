@@ -8,7 +8,9 @@
 #include "help/HelpWindow.h"
 #include "help/WinHelp.h"
 #include "help/info.h"
+#include "images/ResizedCopy.h"
 #include "images/frmFullSize.h"
+#include "platform/pictures/Picture.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void indexSelectsWhatIsTyped_data();
     void indexSelectsWhatIsTyped();
     void shippedHelpHoldsTogether();
+    void helpNamesTheResizedCopiesAsMade();
     void helpFileIsLookedForInOrder_data();
     void helpFileIsLookedForInOrder();
     void helpFileThatIsAPipeIsNotRead();
@@ -203,6 +206,27 @@ void TestHelp::shippedHelpHoldsTogether() {
     }
     QCOMPARE(TestEnvironment::readFile(QStringLiteral(VLM_BINARY_DIR "/vlmhelp.hlp")),
              TestEnvironment::readFile(shippedHelp()));
+}
+
+// The resize offer's topic tells where the stretched picture goes by the names the
+// program gives the first and the second copy of one picture.
+void TestHelp::helpNamesTheResizedCopiesAsMade() {
+    m_env->mapDrive(u'z', QStringLiteral("/"));
+    const auto help = HelpFile::load(shippedHelp());
+    QVERIFY(help);
+    const HelpTopic* topic = help->topic(QStringLiteral("sizerule"));
+    QVERIFY(topic);
+    QImage image(320, 400, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    const Picture stretched(image);
+    for (int copy = 1; copy <= 2; ++copy) {
+        const ResizedCopy::Saved saved =
+            ResizedCopy::save(stretched, QStringLiteral("C:\\PICTURES\\big.png"));
+        QVERIFY2(saved.result, qPrintable(saved.result.reason()));
+        const QString name = QFileInfo(saved.hostPath).fileName();
+        QVERIFY2(topic->body.contains(QStringLiteral("<code>") + name + QStringLiteral("</code>")),
+                 qPrintable(name));
+    }
 }
 
 // A named pipe in the help file's place would block its reader until someone wrote
