@@ -5,6 +5,7 @@
 #include "app/SettingsStore.h"
 #include "main_window/frmMain.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/WindowsDir.h"
 #include "platform/settings/ConfigPaths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
@@ -93,6 +94,8 @@ bool checkStart() {
     }
     if (const FileResult drives = DriveMap::ensureExists(); !drives)
         tell(drives.reason(), MsgIcon::Exclamation);
+    if (const QString refused = WindowsDirRefusal(); !refused.isEmpty())
+        tell(refused, MsgIcon::Exclamation);
     if (const FileResult settings = SettingsStore().check(); !settings)
         tell(QStringLiteral("The settings cannot be used: ") + settings.reason() +
                  QStringLiteral(".\n\nThe program runs without them and leaves that file as it is."),

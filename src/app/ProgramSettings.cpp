@@ -9,6 +9,7 @@ const QString FirstRunKey = QStringLiteral("1st time");
 const QString HintKey = QStringLiteral("Don'tShowHintAgain");
 const QString RecentSection = QStringLiteral("Recent");
 const QString RecentKey = QStringLiteral("RecentFile");
+const QString WrittenScreensSection = QStringLiteral("Written screens");
 const QString RotateSection = QStringLiteral("Rotate");
 const QString RotateFolderKey = QStringLiteral("Folder");
 const QString RotateLastKey = QStringLiteral("Last");
@@ -72,6 +73,15 @@ bool saveUserImports(const QStringList& paths, const QStringList& known) {
 
 bool clearUserImports() {
     return SettingsStore().deleteSection(RecentSection);
+}
+
+bool isWrittenScreen(const QByteArray& sha256Hex) {
+    return !sha256Hex.isEmpty() &&
+           !SettingsStore().get(WrittenScreensSection, QString::fromLatin1(sha256Hex)).isEmpty();
+}
+
+bool noteWrittenScreen(const QByteArray& sha256Hex, const QString& dosPath) {
+    return SettingsStore().save(WrittenScreensSection, QString::fromLatin1(sha256Hex), dosPath);
 }
 
 Rotation rotation() {

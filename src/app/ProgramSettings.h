@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 // The program's own keys in the settings store ("Vanu Bootlogo"), each spelled in
@@ -24,6 +26,13 @@ QStringList userImports();
 // read or left it).
 bool saveUserImports(const QStringList& paths, const QStringList& known);
 bool clearUserImports();
+
+// Section "Written screens": the SHA-256 digest (in hex) of every screen file the
+// program has installed, each kept for good, however many. A file with one of these
+// digests is the program's own work and never the system's original screen.
+bool isWrittenScreen(const QByteArray& sha256Hex);
+// Keeps the digest, naming the file it was written as; true when it is kept.
+bool noteWrittenScreen(const QByteArray& sha256Hex, const QString& dosPath);
 
 // Section "Rotate": where the command line's --rotate left off, the DOS path of the
 // folder ("Folder") and the name of the file in it that it installed last ("Last").

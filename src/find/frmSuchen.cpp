@@ -53,6 +53,8 @@ frmSuchen* frmSuchen::instance() {
 
 frmSuchen& frmSuchen::open(frmMain& main) {
     frmSuchen& window = OneWindow<frmSuchen>::load(main);
+    // A minimised window comes back as it was before.
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     window.activateWindow();
@@ -221,16 +223,21 @@ void frmSuchen::Liste_DblClick() {
 }
 
 // Unlike the main window's import, the path becomes current before the size check, and
-// the caption and the library stay as they are. The window stays open with its list.
+// the caption and the library stay as they are. After an accepted resize the new
+// bitmap becomes current instead: it is what the preview shows, and what a delete
+// of the preview removes. The window stays open with its list.
 void frmSuchen::importFile(const QString& path) {
     CurrentImagePath = path;
     const PictureLoad measured = DosFileSystem::loadPicture(path);
-    if (!measured.ok() || !ImageImport::admit(path, measured.picture.size(), this))
+    if (!measured.ok())
         return;
-    // After an accepted resize the file holds the rewritten picture.
-    const PictureLoad loaded = DosFileSystem::loadPicture(path);
+    const std::optional<QString> admitted = ImageImport::admit(path, measured.picture.size(), this);
+    if (!admitted)
+        return;
+    const PictureLoad loaded = DosFileSystem::loadPicture(*admitted);
     if (!loaded.ok())
         return;
+    CurrentImagePath = *admitted;
     m_main.CurrentPicture->setPicture(loaded.picture);
     m_main.update();
 }

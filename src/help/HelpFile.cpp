@@ -1,15 +1,18 @@
 #include "help/HelpFile.h"
 
+#include "help/HtmlBounds.h"
 #include "platform/files/RegularFile.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
-// Help files are a few hundred kilobytes at most; a larger file is not read.
-constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
+// The program's help is some 25 KB, and Qt's text layout is not fit for megabytes of
+// hostile text: a larger file is not read.
+constexpr qint64 MaxFileSize = 1024 * 1024;
 
 QString decodeEntities(const QString& text) {
     static const QHash<QString, QString> named = {
@@ -18,13 +21,17 @@ QString decodeEntities(const QString& text) {
         {QStringLiteral("apos"), QStringLiteral("'")}, {QStringLiteral("nbsp"), QString(QChar(0xA0))}};
     QString result;
     result.reserve(text.size());
+    // A reference is a few characters long: the search for its end looks no further,
+    // so that text full of "&" costs no more than its length.
+    constexpr qsizetype LongestReference = 10;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype end = text.at(i) == u'&' ? text.indexOf(u';', i) : -1;
-        if (end < 0 || end - i > 10) {
+        const qsizetype end =
+            text.at(i) == u'&' ? QStringView(text).mid(i, LongestReference + 1).indexOf(u';') : -1;
+        if (end < 0) {
             result += text.at(i);
             continue;
         }
-        const QString name = text.mid(i + 1, end - i - 1);
+        const QString name = text.mid(i + 1, end - 1);
         bool numeric = false;
         char32_t code = 0;
         if (name.startsWith(u"#x") || name.startsWith(u"#X"))
@@ -39,7 +46,7 @@ QString decodeEntities(const QString& text) {
             result += text.at(i);
             continue;
         }
-        i = end;
+        i += end;
     }
     return result;
 }
@@ -202,20 +209,36 @@ const HelpTopic* HelpFile::topicForContext(quint32 context) const {
     return found == m_topics.cend() ? nullptr : &*found;
 }
 
+// One pass over the keywords, one sort, and one more pass to name the topic where a
+// keyword leads to more than one: linear in the number of keywords, bar the sort.
 void HelpFile::buildIndex() {
+    QHash<QString, QStringList> topicsByKeyword;
+    QList<QString> titles; // of each entry's topic
     for (const HelpTopic& topic : std::as_const(m_topics)) {
-        for (const QString& keyword : topic.keywords)
+        for (const QString& keyword : topic.keywords) {
+            QStringList& topics = topicsByKeyword[keyword.toCaseFolded()];
+            if (!topics.contains(topic.id))
+                topics << topic.id;
             m_index.append({keyword, topic.id, keyword});
+            titles << topic.title;
+        }
     }
-    const auto byKeywordThenTitle = [this](const HelpIndexEntry& a, const HelpIndexEntry& b) {
-        const int order = a.keyword.compare(b.keyword, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : topic(a.topicId)->title < topic(b.topicId)->title;
-    };
-    std::stable_sort(m_index.begin(), m_index.end(), byKeywordThenTitle);
-    for (HelpIndexEntry& entry : m_index) {
-        if (topicsForKeyword(entry.keyword).size() > 1)
-            entry.text = entry.keyword + QStringLiteral(" (") + topic(entry.topicId)->title + u')';
+    QList<qsizetype> order(m_index.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this, &titles](qsizetype a, qsizetype b) {
+        const int byKeyword = m_index.at(a).keyword.compare(m_index.at(b).keyword, Qt::CaseInsensitive);
+        return byKeyword != 0 ? byKeyword < 0 : titles.at(a) < titles.at(b);
+    });
+    QList<HelpIndexEntry> sorted;
+    sorted.reserve(m_index.size());
+    for (const qsizetype i : order) {
+        HelpIndexEntry entry = m_index.at(i);
+        if (topicsByKeyword.value(entry.keyword.toCaseFolded()).size() > 1)
+            entry.text = entry.keyword + QStringLiteral(" (") + titles.at(i) + u')';
+        sorted << entry;
     }
+    m_index = sorted;
+    m_topicsByKeyword = topicsByKeyword;
 }
 
 int HelpFile::indexRowFor(const QString& typed) const {
@@ -229,16 +252,14 @@ int HelpFile::indexRowFor(const QString& typed) const {
 }
 
 QStringList HelpFile::topicsForKeyword(const QString& keyword) const {
-    QStringList ids;
-    for (const HelpIndexEntry& entry : m_index) {
-        if (entry.keyword.compare(keyword.simplified(), Qt::CaseInsensitive) == 0 &&
-            !ids.contains(entry.topicId))
-            ids << entry.topicId;
-    }
+    QStringList ids = m_topicsByKeyword.value(keyword.simplified().toCaseFolded());
+    // In index order, as the index lists them.
+    std::sort(ids.begin(), ids.end(),
+              [this](const QString& a, const QString& b) { return topic(a)->title < topic(b)->title; });
     return ids;
 }
 
 QString HelpFile::page(const HelpTopic& topic) const {
     return QStringLiteral("<html><head><style>") + m_style + QStringLiteral("</style></head><body>") +
-           topic.body + QStringLiteral("</body></html>");
+           HtmlBounds::bounded(topic.body) + QStringLiteral("</body></html>");
 }

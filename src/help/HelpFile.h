@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,4 +60,6 @@ private:
     QString m_folder;
     QList<HelpTopic> m_topics;
     QList<HelpIndexEntry> m_index;
+    // Case-folded keyword to its topics.
+    QHash<QString, QStringList> m_topicsByKeyword;
 };

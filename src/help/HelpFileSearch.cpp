@@ -26,15 +26,21 @@ namespace HelpFileSearch {
 std::optional<QString> find(const QString& name) {
     if (name.isEmpty())
         return std::nullopt;
-    if (auto here = fileAt(DosFileSystem::toHostPath(name)); here || !isBareName(name))
+    if (!isBareName(name))
+        return fileAt(DosFileSystem::toHostPath(name));
+    const QDir program(QCoreApplication::applicationDirPath());
+    for (const QString& own :
+         {program.filePath(name), program.filePath(QStringLiteral(VLM_PROGRAM_TO_DATA "/") + name)}) {
+        if (auto found = fileAt(QDir::cleanPath(own)))
+            return found;
+    }
+    if (auto here = fileAt(DosFileSystem::toHostPath(name)))
         return here;
-    if (auto own = fileAt(QDir(QCoreApplication::applicationDirPath()).filePath(name)))
-        return own;
     return fileAt(DosFileSystem::toHostPath(WindowsDir() + u'\\' + name));
 }
 
 QString describeFolders() {
-    return QStringLiteral("the current folder, the program's folder and the Windows folder (") +
+    return QStringLiteral("the program's folders, the current folder and the Windows folder (") +
            WindowsDir() + u')';
 }
 

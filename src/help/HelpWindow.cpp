@@ -1,6 +1,7 @@
 #include "help/HelpWindow.h"
 
 #include "app/Icons.h"
+#include "help/HelpTopicView.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/OneWindow.h"
 
@@ -57,11 +58,10 @@ HelpWindow::HelpWindow(const QString& name, const HelpFile& file)
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    TopicView = new QTextBrowser(this);
+    TopicView = new HelpTopicView(file.folder(), this);
     TopicView->setObjectName(QStringLiteral("TopicView"));
     TopicView->setAccessibleName(QStringLiteral("Help topic"));
     TopicView->setOpenLinks(false);
-    TopicView->setSearchPaths({file.folder()});
     TopicView->document()->setDefaultFont(Fonts::arial(10));
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(TopicView);
@@ -93,8 +93,11 @@ QWidget* HelpWindow::buildIndexPage() {
     KeywordList->setObjectName(QStringLiteral("KeywordList"));
     KeywordList->setAccessibleName(QStringLiteral("Index entries"));
     pickLabel->setBuddy(KeywordList);
+    QStringList entries;
+    entries.reserve(m_file.index().size());
     for (const HelpIndexEntry& entry : m_file.index())
-        KeywordList->addItem(entry.text);
+        entries << entry.text;
+    KeywordList->addItems(entries);
     DisplayButton = new QPushButton(QStringLiteral("&Display"), page);
     DisplayButton->setObjectName(QStringLiteral("DisplayButton"));
     DisplayButton->setAutoDefault(false);

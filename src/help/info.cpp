@@ -3,6 +3,7 @@
 #include "app/Icons.h"
 #include "platform/ui/FixedSizeWindow.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/ModalKeyboard.h"
 #include "platform/ui/StartAfterFirstPaint.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/TwipsControls.h"
@@ -40,6 +41,7 @@ info::info(QWidget* parent)
     setWindowTitle(QStringLiteral("Info"));
     setFixedSize(Twips::size(6396, 4116));
     FixedSizeWindow::apply(this);
+    new ModalKeyboard(this);
 
     const TwipsControls controls(this);
     Image1 = controls.label(QStringLiteral("Image1"), QString(), 120, 240, 384, 384);

@@ -65,34 +65,37 @@ bool importHostFile(frmMain& main, const QString& hostPath) {
     return ImportImage(main, path);
 }
 
+// After an accepted resize the import goes on with the new bitmap, not the file
+// chosen: that is what the preview shows, the current image names and the library
+// lists.
 bool ImportImage(frmMain& main, const QString& path) {
     const PictureLoad measured = DosFileSystem::loadPicture(path);
     if (!measured.ok())
         return false;
-    if (!admit(path, measured.picture.size(), &main))
+    const std::optional<QString> admitted = admit(path, measured.picture.size(), &main);
+    if (!admitted)
         return false;
-    // After an accepted resize the file holds the rewritten picture.
-    const PictureLoad loaded = DosFileSystem::loadPicture(path);
+    const PictureLoad loaded = DosFileSystem::loadPicture(*admitted);
     if (!loaded.ok())
         return false;
     main.CurrentPicture->setPicture(loaded.picture);
-    CurrentImagePath = path;
+    CurrentImagePath = *admitted;
     LastImportPath = path;
     main.AB();
-    if (!isListed(*main.TV1, path))
-        main.TV1->addUserImport(path);
+    if (!isListed(*main.TV1, *admitted))
+        main.TV1->addUserImport(*admitted);
     return true;
 }
 
-bool admit(const QString& path, QSize measured, QWidget* parent) {
+std::optional<QString> admit(const QString& path, QSize measured, QWidget* parent) {
     if (measured == SizeRule::ScreenSize)
-        return true;
+        return path;
     ResizeTarget = path;
     Dialogs::current().beep();
     Dialogs::current().messageBox(parent, {QStringLiteral("Unable to import image"), refusal(measured),
                                            MsgIcon::Critical, MsgButtons::Ok});
-    formAnpassen::offer(parent);
-    return !ResizeCancelled;
+    const std::optional<QString> resized = formAnpassen::offer(parent);
+    return ResizeCancelled ? std::nullopt : resized;
 }
 
 } // namespace ImageImport

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <optional>
 
 class QWidget;
 class frmMain;
@@ -26,10 +27,11 @@ bool importHostFile(frmMain& main, const QString& hostPath);
 bool ImportImage(frmMain& main, const QString& path);
 
 // Decides whether the picture file at `path`, measured at `measured` pixels, may be
-// imported. A picture of the screen size passes silently. Any other size is refused
-// with a beep and a message, and the resize offer is shown modally over `parent`: the
-// picture passes only when the user let the offer rewrite the file to the screen size.
-// Sets ResizeTarget to the path and leaves the offer's answer in ResizeCancelled.
-bool admit(const QString& path, QSize measured, QWidget* parent);
+// imported, and which file the import goes on with. A picture of the screen size
+// passes silently, as itself. Any other size is refused with a beep and a message,
+// and the resize offer is shown modally over `parent`: after "OK" the import goes on
+// with the new bitmap the offer wrote, otherwise with nothing. Sets ResizeTarget to
+// the path and leaves the offer's answer in ResizeCancelled.
+std::optional<QString> admit(const QString& path, QSize measured, QWidget* parent);
 
 } // namespace ImageImport

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "images/FileErrorBox.h"
+#include "images/ResizedCopy.h"
 #include "images/SizeRule.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/ui/Dialogs.h"
@@ -33,9 +34,10 @@ QSize growthForPicture() {
 
 } // namespace
 
-void formAnpassen::offer(QWidget* parent) {
+std::optional<QString> formAnpassen::offer(QWidget* parent) {
     formAnpassen window(parent);
     window.exec();
+    return window.m_written;
 }
 
 formAnpassen::formAnpassen(QWidget* parent)
@@ -90,19 +92,21 @@ void formAnpassen::Form_Activate() {
     Picture1->setPixmap(m_stretched.isEmpty() ? QPixmap() : QPixmap::fromImage(m_stretched.image()));
 }
 
-// The rewrite replaces the file atomically; when it fails the original stays as it
-// was and the offer counts as refused, so the wrongly sized file is not imported.
+// The stretched picture becomes a new file; the user's own stays byte for byte. When
+// it cannot be written, or could not be opened by the program, the offer counts as
+// refused and nothing is imported.
 void formAnpassen::Command1_Click() {
-    const FileResult written = DosFileSystem::savePicture(m_stretched, ResizeTarget);
-    if (!written) {
+    const ResizedCopy::Saved saved = ResizedCopy::save(m_stretched, ResizeTarget);
+    if (!saved.result) {
         FileErrorBox::show(this, QStringLiteral("The image could not be put into the right dimensions."),
-                           ResizeTarget, written.reason());
+                           saved.hostPath, saved.result.reason());
         reject();
         return;
     }
     Dialogs::current().messageBox(this, {QStringLiteral("Succes"),
                                          QStringLiteral("Image was put into the right dimensions."),
                                          MsgIcon::Information, MsgButtons::Ok});
+    m_written = saved.dosPath;
     accept();
     ResizeCancelled = false;
 }

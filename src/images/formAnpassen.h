@@ -3,19 +3,22 @@
 #include "platform/pictures/Picture.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QPushButton;
 
 // The resize offer: shows the file named by ResizeTarget stretched to 320 x 400
-// pixels and, on "OK", writes that picture over the file. Its answer is left in
+// pixels and, on "OK", writes that picture as a new bitmap in the program's data
+// folder (ResizedCopy); the file itself is never written. Its answer is left in
 // ResizeCancelled: false after a successful "OK", true after "Cancel", the close
-// box, Escape or a rewrite that failed.
+// box, Escape or a write that failed.
 class formAnpassen : public QDialog {
     Q_OBJECT
 public:
-    // Shows a fresh offer modally over `parent` and returns once it is closed.
-    static void offer(QWidget* parent);
+    // Shows a fresh offer modally over `parent` and returns once it is closed: the
+    // path of the new bitmap after "OK", nothing otherwise.
+    static std::optional<QString> offer(QWidget* parent);
 
     explicit formAnpassen(QWidget* parent = nullptr);
 
@@ -39,4 +42,5 @@ private:
     void Command1_Click();
 
     Picture m_stretched;
+    std::optional<QString> m_written;
 };

@@ -1,15 +1,22 @@
 #include "install/ScreenFileService.h"
 
+#include "app/ProgramSettings.h"
 #include "images/SizeRule.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/FileExists.h"
 #include "platform/pictures/ScreenBitmap.h"
 
+#include <QCryptographicHash>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 using BackedUp = std::array<bool, 3>;
+
+// Every screen the program writes is 129,078 bytes; a file far larger than that is
+// none of them and is not read whole to tell.
+constexpr qint64 MaxWrittenScreenSize = 1024 * 1024;
 
 std::size_t indexOf(Screen screen) {
     return static_cast<std::size_t>(screen);
@@ -34,16 +41,15 @@ FileResult isScreen(const Picture& picture) {
     return FileResult::success();
 }
 
-enum class Write { Replace, CreateOnly };
+QByteArray digestOf(const QByteArray& screenFile) {
+    return QCryptographicHash::hash(screenFile, QCryptographicHash::Sha256).toHex();
+}
 
-// Every screen file written from a picture, live or backup, goes through here; a
-// picture that is no screen leaves the file as it is.
-FileResult writeScreen(const Picture& picture, const QString& path, Write write = Write::Replace) {
-    if (const FileResult screen = isScreen(picture); !screen)
-        return screen;
-    const QByteArray bitmap = ScreenBitmap::encode(picture);
-    return write == Write::Replace ? DosFileSystem::writeFile(path, bitmap)
-                                   : DosFileSystem::createFile(path, bitmap);
+// True when the file holds a screen this program installed. Such a screen is never
+// taken for the system's own: it is neither backed up nor written as a backup.
+bool isWrittenByProgram(const QString& path) {
+    const DosFileSystem::Contents contents = DosFileSystem::readFile(path, MaxWrittenScreenSize);
+    return contents.result && ProgramSettings::isWrittenScreen(digestOf(contents.data));
 }
 
 // A backup is only ever created: one that appeared since it was looked for (another
@@ -53,22 +59,34 @@ FileResult keepingSavedOriginal(const FileResult& created) {
 }
 
 // A plain installation has no C:\LOGO.SYS: the boot shows the logo built into
-// IO.SYS. A startup screen found without a backup was then most likely installed
-// since, so saving it as the original would keep the built-in logo out for good.
-// True when the user chose the built-in logo (whether or not the removal worked).
-bool choseBuiltInLogo(const ScreenFileService::RemoveStartupQuestion& removeStartupScreen,
+// IO.SYS, and that logo is the original. Asked only when no original was saved and
+// the startup screen in place is one the program installed.
+void offerBuiltInLogo(const ScreenFileService::RemoveStartupQuestion& removeStartupScreen,
                       RestoreOutcome& outcome) {
+    if (!removeStartupScreen || !removeStartupScreen())
+        return;
     const QString live = ScreenFiles::live(Screen::Startup);
-    if (!removeStartupScreen || !FileExists(live) || !removeStartupScreen())
-        return false;
     const FileResult removed = DosFileSystem::deleteFile(live);
     note(outcome, live, removed);
     outcome.startupScreenRemoved = removed.ok();
-    return true;
+}
+
+// A missing backup created from the slot; nothing (and no failure) where the slot's
+// picture is a screen the program installed, which is no original. A picture that
+// is no screen leaves the file as it is.
+std::optional<FileResult> rebuildBackup(Screen screen, const Picture& slot) {
+    if (const FileResult fits = isScreen(slot); !fits)
+        return fits;
+    const QByteArray screenFile = ScreenBitmap::encode(slot);
+    if (ProgramSettings::isWrittenScreen(digestOf(screenFile)))
+        return std::nullopt;
+    return keepingSavedOriginal(DosFileSystem::createFile(ScreenFiles::backup(screen), screenFile));
 }
 
 // Writes the missing backups from the slots; a backup that exists (or may exist) is
-// a saved original and stays as it is, and an empty slot writes nothing.
+// a saved original and stays as it is, and an empty slot writes nothing. Where the
+// live screen is one the program installed, no original of it was ever saved and
+// none can be rebuilt: for the startup screen the original is then the built-in logo.
 void rebuildBackups(const ScreenFileService::SlotPictures& slots,
                     const ScreenFileService::RemoveStartupQuestion& removeStartupScreen, BackedUp& backedUp,
                     RestoreOutcome& outcome) {
@@ -77,14 +95,17 @@ void rebuildBackups(const ScreenFileService::SlotPictures& slots,
         backedUp[i] = backedUp[i] || ScreenFileService::hasBackup(screen);
         if (backedUp[i])
             continue;
-        if (screen == Screen::Startup && choseBuiltInLogo(removeStartupScreen, outcome))
+        if (isWrittenByProgram(ScreenFiles::live(screen))) {
+            if (screen == Screen::Startup)
+                offerBuiltInLogo(removeStartupScreen, outcome);
             continue;
+        }
         if (slots[i].isEmpty())
             continue;
-        const QString backup = ScreenFiles::backup(screen);
-        const FileResult written = keepingSavedOriginal(writeScreen(slots[i], backup, Write::CreateOnly));
-        note(outcome, backup, written);
-        backedUp[i] = written.ok();
+        if (const auto written = rebuildBackup(screen, slots[i])) {
+            note(outcome, ScreenFiles::backup(screen), *written);
+            backedUp[i] = written->ok();
+        }
     }
 }
 
@@ -101,6 +122,9 @@ FileResult ScreenFileService::backUp(Screen screen) {
         return FileResult::success();
     const QString live = ScreenFiles::live(screen);
     if (DosFileSystem::lookUp(live).presence == DosFileSystem::Presence::Absent)
+        return FileResult::success();
+    // A screen the program installed is not the system's: there is nothing to save.
+    if (isWrittenByProgram(live))
         return FileResult::success();
     return keepingSavedOriginal(DosFileSystem::copyToNewFile(live, ScreenFiles::backup(screen)));
 }
@@ -119,7 +143,12 @@ FileResult ScreenFileService::install(Screen screen, const Picture& picture) {
     if (const FileResult saved = backUp(screen); !saved)
         return FileResult::failure(QStringLiteral("its backup ") + backup +
                                    QStringLiteral(" could not be made: ") + saved.reason());
-    return writeScreen(picture, ScreenFiles::live(screen));
+    // Noted before the write: a digest of a screen that never reached the disk does
+    // no harm, one missing for a screen that did would make it an original later.
+    const QString live = ScreenFiles::live(screen);
+    const QByteArray screenFile = ScreenBitmap::encode(picture);
+    ProgramSettings::noteWrittenScreen(digestOf(screenFile), live);
+    return DosFileSystem::writeFile(live, screenFile);
 }
 
 RestoreOutcome ScreenFileService::restore(const SlotPictures& slots,

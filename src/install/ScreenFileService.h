@@ -29,14 +29,18 @@ struct RestoreOutcome {
 // program's backups of the system's own ones (where they are: ScreenFiles). The
 // first-run backup, the install job and the restore all go through here; every
 // write replaces its file atomically and every operation says what failed and why.
+// The settings store keeps a digest of every screen the program installs, and a
+// screen with such a digest is never taken for the system's own: no backup is made
+// from it, at the first run, at an install or in the restore.
 class ScreenFileService {
 public:
     static constexpr std::array<Screen, 3> Screens = {Screen::Startup, Screen::Wait, Screen::Shutdown};
     // The slots' pictures, in the order of Screens.
     using SlotPictures = std::array<Picture, 3>;
-    // Asked when the startup screen has no backup but C:\LOGO.SYS exists; true
-    // removes the file so that Windows shows its built-in logo again. Without a
-    // question the file is kept.
+    // Asked when the startup screen has no backup and C:\LOGO.SYS is a screen the
+    // program installed (a plain installation has none: its original is the logo
+    // built into Windows); true removes the file so that Windows shows that logo
+    // again. Without a question, or with false, the file is kept.
     using RemoveStartupQuestion = std::function<bool()>;
 
     // True when the backup exists or that cannot be told (its folder cannot be
@@ -44,16 +48,17 @@ public:
     static bool hasBackup(Screen screen);
     // Copies the live screen to its backup, unless a backup exists already (it
     // holds the system's own screen and is never replaced): the backup is only ever
-    // created, also where another run makes one meanwhile. With no live screen
-    // there is nothing to back up.
+    // created, also where another run makes one meanwhile. With no live screen, or
+    // one the program installed, there is nothing to back up.
     static FileResult backUp(Screen screen);
     // Replaces the live screen by a picture, once the screen it replaces is backed
-    // up; a screen whose backup cannot be told from none is not replaced. An empty
-    // picture leaves the screen alone.
+    // up, and keeps the new screen's digest; a screen whose backup cannot be told from
+    // none is not replaced. An empty picture leaves the screen alone.
     static FileResult install(Screen screen, const Picture& picture);
     // Puts the system's own screens back: with all three backups, copies them over
-    // the live screens; otherwise first writes the missing backups from the slots.
-    // Every step runs whatever the others did.
+    // the live screens; otherwise first writes the missing backups from the slots,
+    // except from a screen the program installed. Every step runs whatever the
+    // others did.
     static RestoreOutcome restore(const SlotPictures& slots,
                                   const RemoveStartupQuestion& removeStartupScreen);
 };

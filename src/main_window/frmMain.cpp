@@ -374,11 +374,12 @@ void frmMain::umInfo_Click() {
 // display. The unsaved-changes flag and the preview stay as they are.
 void frmMain::umRestoreLogos_Click() {
     const auto askToRemoveStartupScreen = [this] {
+        // Yes removes a file: Return alone must not.
         const MessageBoxRequest question{
             QStringLiteral("Vanu Logo Manager"),
             QStringLiteral("No original startup screen was saved: Windows shows its own built-in logo when "
                            "C:\\LOGO.SYS is absent. Remove C:\\LOGO.SYS to bring that logo back?"),
-            MsgIcon::Question, MsgButtons::YesNo};
+            MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No};
         return Dialogs::current().messageBox(this, question) == MsgAnswer::Yes;
     };
     const RestoreOutcome restored = ScreenFileService::restore(

@@ -6,6 +6,7 @@
 #include "TestDrive.h"
 #include "TestEnvironment.h"
 #include "app/SettingsStore.h"
+#include "install/ScreenFileService.h"
 #include "platform/pictures/PictureFile.h"
 
 #include <QDir>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void rotateTakesTheNextPicture();
     void rotateWithNothingToInstall_data();
     void rotateWithNothingToInstall();
+    void plainInstallationKeepsTheBuiltInLogo_data();
+    void plainInstallationKeepsTheBuiltInLogo();
 
 private:
     Result run(const QStringList& arguments) const;
@@ -359,6 +362,57 @@ void TestCommandLine::rotateWithNothingToInstall() {
     QVERIFY2(result.err.endsWith(QStringLiteral("vanu-logo-manager: %1: %2\n").arg(path, says)),
              qPrintable(result.err));
     QCOMPARE(TestEnvironment::snapshot(m_env->driveC()), before);
+}
+
+void TestCommandLine::plainInstallationKeepsTheBuiltInLogo_data() {
+    QTest::addColumn<DriveKind>("driveKind");
+    QTest::addColumn<bool>("rotate");
+    for (const DriveKind kind : {DriveKind::Folder, DriveKind::PartitionedFat16}) {
+        driveRow(kind, "--install") << false;
+        driveRow(kind, "--rotate") << true;
+    }
+}
+
+// A plain Windows 95 has no C:\LOGO.SYS: the boot shows its built-in logo. Three runs,
+// each installing a startup screen, never take the screen the one before wrote for
+// the system's own; the restore then offers the built-in logo back, and Yes brings
+// it, leaving the user's pictures and the other screens as they were.
+void TestCommandLine::plainInstallationKeepsTheBuiltInLogo() {
+    QFETCH(DriveKind, driveKind);
+    QFETCH(bool, rotate);
+    QVERIFY(TestEnvironment::writeFile(m_env->onDriveC(QStringLiteral("WINDOWS/LOGOW.SYS")),
+                                       Fixtures::screenBmp(2)));
+    const QString folder = m_pictures + QStringLiteral("/rotation");
+    const QStringList names{QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp")};
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(TestEnvironment::writeFile(folder + u'/' + names.at(i), Fixtures::screenBmp(21 + i)));
+    VLM_PREPARE_DRIVE(drive, *m_env, driveKind);
+    const auto picturesBefore = TestEnvironment::snapshot(m_pictures);
+
+    for (int i = 0; i < names.size(); ++i) {
+        const Result result = rotate ? run({QStringLiteral("--rotate"), folder})
+                                     : run({QStringLiteral("--install"),
+                                            QStringLiteral("startup=") + folder + u'/' + names.at(i)});
+        QCOMPARE(result.status, 0);
+        QVERIFY2(!result.out.contains(QStringLiteral("Backed up")), qPrintable(result.out));
+        const auto after = drive.snapshot();
+        QCOMPARE(imageOf(after, QStringLiteral("LOGO.SYS")), Fixtures::screenImage(21 + i));
+        QVERIFY(fileOf(after, QStringLiteral("AltesLogo.sys")).isEmpty());
+    }
+
+    int asked = 0;
+    const RestoreOutcome restored = ScreenFileService::restore({}, [&asked] {
+        ++asked;
+        return true;
+    });
+    QCOMPARE(asked, 1);
+    QVERIFY(restored.failures.isEmpty());
+    QVERIFY(restored.startupScreenRemoved);
+    const auto after = drive.snapshot();
+    QVERIFY(fileOf(after, QStringLiteral("LOGO.SYS")).isEmpty());
+    QVERIFY(fileOf(after, QStringLiteral("AltesLogo.sys")).isEmpty());
+    QCOMPARE(imageOf(after, QStringLiteral("WINDOWS/LOGOW.SYS")), Fixtures::screenImage(2));
+    QCOMPARE(TestEnvironment::snapshot(m_pictures), picturesBefore);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,5 +1,6 @@
 // End to end: import a wrongly sized bitmap through the real open dialog, accept the
-// resize offer, and find the file rewritten and remembered under "User imports".
+// resize offer, and find the resized copy in the data folder and remembered under
+// "User imports", the original untouched.
 
 #include "E2eTestCase.h"
 #include "Fixtures.h"
@@ -88,22 +89,26 @@ void TestE2eImport::importWronglySizedBitmapAndResize() {
     QVERIFY(session.click(Exit.centreOn(client)));
     QVERIFY2(session.waitForCleanExit(QStringLiteral("\"Exit\"")), qPrintable(session.failure()));
 
-    // Rewritten in place at 320 x 400, still 8-bit with its palette and its
-    // biClrImportant, and nothing else left in the folder.
-    const PictureLoad rewritten = PictureFile::load(bitmap);
-    QVERIFY(rewritten.ok());
-    QCOMPARE(rewritten.picture.size(), QSize(320, 400));
-    QCOMPARE(rewritten.picture.bitsPerPixel(), 8);
-    QCOMPARE(rewritten.picture.clrImportant().value_or(0), 236u);
-    QCOMPARE(rewritten.picture.image().colorTable(), Fixtures::screenImage(5).colorTable());
+    // The user's bitmap is as it was, and nothing else is left in its folder; the
+    // resized picture is a new bitmap in the program's data folder, 320 x 400, still
+    // 8-bit with its palette and its biClrImportant.
+    QCOMPARE(TestEnvironment::readFile(bitmap), Fixtures::screenBmp(5, QSize(640, 480), 236));
     QCOMPARE(QDir(session.driveC() + QStringLiteral("/pics")).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("big.bmp")});
+    const QString resized = session.path(QStringLiteral("data/vanu-logo-manager/big 320x400.bmp"));
+    const PictureLoad written = PictureFile::load(resized);
+    QVERIFY(written.ok());
+    QCOMPARE(written.picture.size(), QSize(320, 400));
+    QCOMPARE(written.picture.bitsPerPixel(), 8);
+    QCOMPARE(written.picture.clrImportant().value_or(0), 236u);
+    QCOMPARE(written.picture.image().colorTable(), Fixtures::screenImage(5).colorTable());
 
-    // Listed under "User imports" by its DOS path, and so remembered at the end.
+    // Listed under "User imports" by its DOS path (on z:, the host's root), and so
+    // remembered at the end.
     const auto imports = session.storedSection(QStringLiteral("Recent"));
     QCOMPARE(imports.size(), 1);
     QCOMPARE(imports.at(0).first, QStringLiteral("RecentFile7"));
-    QCOMPARE(imports.at(0).second, QStringLiteral("C:\\pics\\big.bmp"));
+    QCOMPARE(imports.at(0).second, QStringLiteral("Z:") + QString(resized).replace(u'/', u'\\'));
 }
 
 QTEST_GUILESS_MAIN(TestE2eImport)

@@ -5,6 +5,7 @@
 // the help.
 
 #include "E2eTestCase.h"
+#include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void desktopDataPassesItsValidator_data();
     void desktopDataPassesItsValidator();
     void menuCommandFromAnotherFolderLoadsTheStandardScreens();
+    void ownHelpWinsOverOneInTheCurrentFolder();
 
 private:
     QString installed(const QString& relative) const { return m_prefix.filePath(relative); }
@@ -164,6 +166,35 @@ void TestE2eInstalled::menuCommandFromAnotherFolderLoadsTheStandardScreens() {
     // The help window covers the right of the main window: back to the main window by
     // its left side, then "&Exit" by its key.
     QVERIFY(session.click(client + Twips::point(1000, 3050)));
+    QVERIFY(session.key(QStringLiteral("alt+e")));
+    QVERIFY2(session.waitForCleanExit(QStringLiteral("\"&Exit\"")), qPrintable(session.failure()));
+}
+
+// The program itself, started from a folder that holds a help file of the same name
+// (as a folder on a drive may): F1 shows the program's own help from its data folder.
+void TestE2eInstalled::ownHelpWinsOverOneInTheCurrentFolder() {
+    const QString missing = Session::missingTools();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    Session& session = newSession();
+    const QString elsewhere = session.path(QStringLiteral("elsewhere"));
+    QVERIFY(TestEnvironment::writeFile(
+        elsewhere + QStringLiteral("/vlmhelp.hlp"),
+        "<html><head><title>Another Help</title></head><body>"
+        "<section id=\"c\" data-context=\"1\"><h1>Another</h1></section></body></html>"));
+    session.useCommand(installed(QStringLiteral(VLM_PROGRAM_DIR "/vanu-logo-manager")), {}, elsewhere);
+    QVERIFY2(session.prepareHome(), qPrintable(session.failure()));
+    QVERIFY2(session.start(), qPrintable(session.failure()));
+    const std::optional<QPoint> client = session.waitForMainWindow();
+    QVERIFY2(client, qPrintable(session.failure()));
+
+    QVERIFY(session.click(*client + Twips::point(6600, 1500)));
+    QVERIFY(session.key(QStringLiteral("F1")));
+    QVERIFY2(session.waitForWindow(QStringLiteral("^Vanu Logo Manager Help$")),
+             qPrintable(session.failure()));
+    QVERIFY(!session.visibleWindow(QStringLiteral("^Another Help$"), [](QSize) { return true; }));
+
+    QVERIFY(session.click(*client + Twips::point(1000, 3050)));
     QVERIFY(session.key(QStringLiteral("alt+e")));
     QVERIFY2(session.waitForCleanExit(QStringLiteral("\"&Exit\"")), qPrintable(session.failure()));
 }

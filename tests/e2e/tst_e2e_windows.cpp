@@ -66,6 +66,9 @@ class TestE2eWindows : public TestCase {
 private Q_SLOTS:
     void windowsAreCentredByTheirFrames();
     void dropDoesNotGoThroughAWindowOnTop();
+    void aboutBoxKeepsTheKeyboard_data();
+    void aboutBoxKeepsTheKeyboard();
+    void findWindowComesBackFromMinimised();
 
 private:
     QString missingTools() const override;
@@ -75,6 +78,9 @@ private:
     // Waits until the window's frame is centred on the reference; fails the test if
     // the window has no frame or is not centred.
     void verifyCentred(const QString& what, quint32 window, const std::function<QRect()>& reference);
+    // Waits for a visible window of that title; its X id.
+    std::optional<quint32> waitForWindowId(const QString& title);
+    bool waitForNoWindow(const QString& title);
 };
 
 QString TestE2eWindows::missingTools() const {
@@ -219,6 +225,82 @@ void TestE2eWindows::dropDoesNotGoThroughAWindowOnTop() {
         session.waitUntil(QStringLiteral("the startup slot to show the dropped picture"), StepTimeoutMs,
                           [&] { return shareChanged(before, session.display().grab(), startSlot) > 0.5; }),
         qPrintable(session.failure()));
+}
+
+std::optional<quint32> TestE2eWindows::waitForWindowId(const QString& title) {
+    Session& session = *m_session;
+    std::optional<quint32> id;
+    session.waitUntil(QStringLiteral("the window ") + title, StepTimeoutMs, [&] {
+        id = session.visibleWindowId(title, [](QSize) { return true; });
+        return id.has_value();
+    });
+    return id;
+}
+
+bool TestE2eWindows::waitForNoWindow(const QString& title) {
+    Session& session = *m_session;
+    return session.waitUntil(QStringLiteral("no window ") + title, StepTimeoutMs,
+                             [&] { return !session.visibleWindowId(title, [](QSize) { return true; }); });
+}
+
+// A click into the main window while the About box is open: some window managers give
+// it the focus although the box blocks it (xdotool windowfocus does what they do).
+// The box keeps the keyboard all the same, also after a click on its own title, and
+// its keys close it.
+void TestE2eWindows::aboutBoxKeepsTheKeyboard_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("clickTitle");
+    QTest::newRow("Escape") << "Escape" << false;
+    QTest::newRow("Return") << "Return" << false;
+    QTest::newRow("Tab, then Return, after a click on its title") << "Tab Return" << true;
+}
+
+void TestE2eWindows::aboutBoxKeepsTheKeyboard() {
+    QFETCH(QString, keys);
+    QFETCH(bool, clickTitle);
+    Session& session = newSession();
+    const std::optional<QPoint> client = startProgram(true);
+    QVERIFY2(client, qPrintable(session.failure()));
+    const std::optional<quint32> main =
+        session.visibleWindowId(QStringLiteral("^Vanu Logo Manager$"), isMainWindowSize);
+    QVERIFY(main);
+    QVERIFY(session.key(QStringLiteral("alt+h")));
+    QVERIFY(session.key(QStringLiteral("u")));
+    const std::optional<quint32> about = waitForWindowId(QStringLiteral("^Info$"));
+    QVERIFY2(about, qPrintable(session.failure()));
+
+    QVERIFY(session.click(TV1.centreOn(*client)));
+    QVERIFY(session.display().xdotool({QStringLiteral("windowfocus"), QString::number(*main)}));
+    QTest::qWait(300);
+    if (clickTitle) {
+        const QRect own = session.display().windowGeometry(*about).value_or(QRect());
+        const QRect outer = session.display().outerGeometry(*about).value_or(QRect());
+        QVERIFY2(outer.top() < own.top(), "the About box has no title bar");
+        QVERIFY(session.click(QPoint(own.center().x(), (outer.top() + own.top()) / 2)));
+        QTest::qWait(300);
+    }
+    for (const QString& key : keys.split(u' ')) {
+        QVERIFY(session.key(key));
+        QTest::qWait(100);
+    }
+    QVERIFY2(waitForNoWindow(QStringLiteral("^Info$")), "the About box did not take the keys");
+}
+
+// Ctrl+F brings the find window forward, also when the user has minimised it.
+void TestE2eWindows::findWindowComesBackFromMinimised() {
+    Session& session = newSession();
+    const std::optional<QPoint> client = startProgram(true);
+    QVERIFY2(client, qPrintable(session.failure()));
+    QVERIFY(session.key(QStringLiteral("ctrl+f")));
+    const std::optional<quint32> find = waitForWindowId(QStringLiteral("^Find images$"));
+    QVERIFY2(find, qPrintable(session.failure()));
+    QVERIFY(session.display().xdotool({QStringLiteral("windowminimize"), QString::number(*find)}));
+    QVERIFY2(waitForNoWindow(QStringLiteral("^Find images$")), qPrintable(session.failure()));
+
+    QVERIFY(session.click(TV1.centreOn(*client)));
+    QTest::qWait(200);
+    QVERIFY(session.key(QStringLiteral("ctrl+f")));
+    QVERIFY2(waitForWindowId(QStringLiteral("^Find images$")), "the minimised find window stayed minimised");
 }
 
 QTEST_GUILESS_MAIN(TestE2eWindows)

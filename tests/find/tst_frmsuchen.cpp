@@ -12,7 +12,9 @@
 #include "main_window/ImageLibrary.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
+#include "platform/drives/DriveMap.h"
 #include "platform/pictures/PictureFile.h"
+#include "platform/settings/ConfigPaths.h"
 #include "platform/ui/Twips.h"
 
 #include <QAction>
@@ -380,7 +382,8 @@ void TestFrmSuchen::doubleClickWithoutSelectedLineDoesNothing() {
 }
 
 // The import keeps the find window's own ways: the path becomes current before the
-// size check, and the caption and the library stay as they were.
+// size check, and the caption and the library stay as they were. A wallpaper found
+// on drive C: and resized stays as it was.
 void TestFrmSuchen::doubleClickImports_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size"); // empty: no picture
@@ -407,9 +410,12 @@ void TestFrmSuchen::doubleClickImports() {
     QFETCH(QList<OfferAnswerer::Answer>, answers);
     QFETCH(bool, shown);
     QFETCH(QStringList, events);
+    // z: at the host's root, as at the program's first start: the resized copy goes
+    // into the data folder, which lies on it.
+    m_env->mapDrive(u'z', QStringLiteral("/"));
     const QString host = m_env->onDriveC(QStringLiteral("Pics/") + file);
-    QVERIFY(TestEnvironment::writeFile(host, size.isEmpty() ? QByteArray("no bitmap")
-                                                            : Fixtures::screenBmp(3, size)));
+    const QByteArray original = size.isEmpty() ? QByteArray("no bitmap") : Fixtures::screenBmp(3, size);
+    QVERIFY(TestEnvironment::writeFile(host, original));
     const Picture before(Fixtures::screenImage(9));
     main().CurrentPicture->setPicture(before);
     CurrentImagePath = QStringLiteral("C:\\before.bmp");
@@ -436,16 +442,19 @@ void TestFrmSuchen::doubleClickImports() {
     QCOMPARE(offer.shown(), int(answers.size()));
     if (!answers.isEmpty())
         QVERIFY(m_dialogs->boxes.first().text.endsWith(QStringLiteral("640 * 480 pixels.")));
-    QCOMPARE(CurrentImagePath, path);
-    const PictureLoad onDisk = PictureFile::load(host);
+    // The file found is never written; after "OK" the new bitmap in the data folder
+    // is shown and current.
+    QCOMPARE(TestEnvironment::readFile(host), original);
+    const bool resized = answers == QList<OfferAnswerer::Answer>{OfferAnswerer::Answer::Ok};
+    const QString resizedHost = ConfigPaths::dataDir() + QStringLiteral("/big 320x400.bmp");
+    QCOMPARE(CurrentImagePath, resized ? DriveMap::toDosPath(resizedHost) : path);
     if (shown) {
+        const PictureLoad onDisk = PictureFile::load(resized ? resizedHost : host);
         QVERIFY(onDisk.ok());
         QCOMPARE(onDisk.picture.size(), QSize(320, 400));
         QCOMPARE(main().CurrentPicture->picture().image(), onDisk.picture.image());
     } else {
         QCOMPARE(main().CurrentPicture->picture().image(), before.image());
-        if (onDisk.ok())
-            QCOMPARE(onDisk.picture.size(), size);
     }
     QCOMPARE(main().Label4->text(), caption);
     QCOMPARE(main().TV1->nodeCount(), nodes);

@@ -8,7 +8,9 @@
 #include "help/HelpWindow.h"
 #include "help/WinHelp.h"
 #include "help/info.h"
+#include "images/ResizedCopy.h"
 #include "images/frmFullSize.h"
+#include "platform/pictures/Picture.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void indexSelectsWhatIsTyped_data();
     void indexSelectsWhatIsTyped();
     void shippedHelpHoldsTogether();
+    void helpNamesTheResizedCopiesAsMade();
     void helpFileIsLookedForInOrder_data();
     void helpFileIsLookedForInOrder();
     void helpFileThatIsAPipeIsNotRead();
@@ -205,6 +208,27 @@ void TestHelp::shippedHelpHoldsTogether() {
              TestEnvironment::readFile(shippedHelp()));
 }
 
+// The resize offer's topic tells where the stretched picture goes by the names the
+// program gives the first and the second copy of one picture.
+void TestHelp::helpNamesTheResizedCopiesAsMade() {
+    m_env->mapDrive(u'z', QStringLiteral("/"));
+    const auto help = HelpFile::load(shippedHelp());
+    QVERIFY(help);
+    const HelpTopic* topic = help->topic(QStringLiteral("sizerule"));
+    QVERIFY(topic);
+    QImage image(320, 400, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    const Picture stretched(image);
+    for (int copy = 1; copy <= 2; ++copy) {
+        const ResizedCopy::Saved saved =
+            ResizedCopy::save(stretched, QStringLiteral("C:\\PICTURES\\big.png"));
+        QVERIFY2(saved.result, qPrintable(saved.result.reason()));
+        const QString name = QFileInfo(saved.hostPath).fileName();
+        QVERIFY2(topic->body.contains(QStringLiteral("<code>") + name + QStringLiteral("</code>")),
+                 qPrintable(name));
+    }
+}
+
 // A named pipe in the help file's place would block its reader until someone wrote
 // to it.
 void TestHelp::helpFileThatIsAPipeIsNotRead() {
@@ -218,11 +242,12 @@ void TestHelp::helpFileThatIsAPipeIsNotRead() {
 void TestHelp::helpFileIsLookedForInOrder_data() {
     QTest::addColumn<QStringList>("placedIn"); // "current", "program", "windows"
     QTest::addColumn<QString>("found");
-    QTest::newRow("current folder first")
+    // The program's own help wins over one in the current folder or on a drive.
+    QTest::newRow("the program's folder first")
         << QStringList({QStringLiteral("current"), QStringLiteral("program"), QStringLiteral("windows")})
-        << QStringLiteral("current");
-    QTest::newRow("then the program's folder")
-        << QStringList({QStringLiteral("program"), QStringLiteral("windows")}) << QStringLiteral("program");
+        << QStringLiteral("program");
+    QTest::newRow("then the current folder")
+        << QStringList({QStringLiteral("current"), QStringLiteral("windows")}) << QStringLiteral("current");
     QTest::newRow("then the Windows folder")
         << QStringList({QStringLiteral("windows")}) << QStringLiteral("windows");
     QTest::newRow("nowhere") << QStringList() << QString();

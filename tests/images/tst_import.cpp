@@ -9,12 +9,15 @@
 #include "images/formAnpassen.h"
 #include "main_window/ImageLibrary.h"
 #include "main_window/PictureControl.h"
+#include "platform/drives/DriveMap.h"
 #include "platform/pictures/BmpWriter.h"
 #include "platform/pictures/PictureFile.h"
+#include "platform/settings/ConfigPaths.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -83,12 +86,13 @@ private Q_SLOTS:
 
     void otherSizesAreRefused_data();
     void otherSizesAreRefused();
-    void okRewritesToScreenSize_data();
-    void okRewritesToScreenSize();
+    void okWritesANewBitmap_data();
+    void okWritesANewBitmap();
+    void eachOkWritesAFileOfItsOwn();
     void closeBoxAndEscapeCountAsCancel_data();
     void closeBoxAndEscapeCountAsCancel();
-    void failedRewriteIsReported_data();
-    void failedRewriteIsReported();
+    void failedWriteIsReported_data();
+    void failedWriteIsReported();
     void offerWindow();
     void eachOfferIsAFreshWindow();
 
@@ -106,6 +110,12 @@ private:
         QVERIFY(TestEnvironment::writeFile(host(relative), data));
     }
     void choose(const QString& relative) { m_dialogs->chosenFiles << host(relative); }
+    // z: at the host's root, as the program's first start maps it: the data folder,
+    // where the offer writes, lies on it.
+    void mapZ() { m_env->mapDrive(u'z', QStringLiteral("/")); }
+    QStringList dataFolderFiles() const {
+        return QDir(ConfigPaths::dataDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
     // Shows a standard screen first, so that "unchanged" has something to keep.
     void showVanuWait() { window().TV1_NodeClick(QStringLiteral("VanuWait.bmp")); }
     void verifyNothingImported() {
@@ -213,7 +223,8 @@ void TestImport::filesThatAreNoPictureAreIgnored_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("a .sys file that is no picture")
         << "MSDOS.SYS" << QByteArray("[Paths]\r\nWinDir=C:\\WINDOWS\r\n");
-    QTest::newRow("truncated bitmap") << "pics/cut.bmp" << Fixtures::screenBmp(5).left(600);
+    QTest::newRow("cut inside its palette") << "pics/cut.bmp" << Fixtures::screenBmp(5).left(600);
+    QTest::newRow("a screen's first 5,000 bytes") << "pics/cut.bmp" << Fixtures::screenBmp(5).left(5000);
     QTest::newRow("vanished file") << "pics/gone.bmp" << QByteArray();
 }
 
@@ -291,27 +302,44 @@ void TestImport::otherSizesAreRefused() {
 }
 
 // The offer stretches each dimension on its own, keeps a palettized picture at its
-// depth with its palette and biClrImportant, and writes true colour as 24-bit.
-void TestImport::okRewritesToScreenSize_data() {
+// depth with its palette and biClrImportant, and writes true colour as 24-bit. It
+// writes a new bitmap in the program's data folder, named after the original, and
+// the import goes on with that file; the original stays byte for byte, also a PNG
+// and a read-only file.
+void TestImport::okWritesANewBitmap_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("grid");
     QTest::addColumn<int>("depth");
     QTest::addColumn<quint32>("clrImportant");
-    QTest::newRow("640 x 480, 8-bit") << QSize(640, 480) << QSize(10, 10) << 8 << 236u;
-    QTest::newRow("32 x 32, 8-bit") << QSize(32, 32) << QSize(32, 32) << 8 << 0u;
-    QTest::newRow("32 x 32, 4-bit") << QSize(32, 32) << QSize(4, 4) << 4 << 12u;
-    QTest::newRow("640 x 480, true colour") << QSize(640, 480) << QSize(10, 10) << 24 << 0u;
+    QTest::addColumn<QString>("original");
+    QTest::newRow("640 x 480, 8-bit") << QSize(640, 480) << QSize(10, 10) << 8 << 236u << "big.bmp";
+    QTest::newRow("32 x 32, 8-bit") << QSize(32, 32) << QSize(32, 32) << 8 << 0u << "big.bmp";
+    QTest::newRow("32 x 32, 4-bit") << QSize(32, 32) << QSize(4, 4) << 4 << 12u << "big.bmp";
+    QTest::newRow("640 x 480, true colour") << QSize(640, 480) << QSize(10, 10) << 24 << 0u << "big.bmp";
+    QTest::newRow("640 x 480 PNG") << QSize(640, 480) << QSize(10, 10) << 8 << 0u << "photo.png";
+    QTest::newRow("read-only original") << QSize(640, 480) << QSize(10, 10) << 8 << 0u << "locked.bmp";
 }
 
-void TestImport::okRewritesToScreenSize() {
+void TestImport::okWritesANewBitmap() {
     QFETCH(QSize, size);
     QFETCH(QSize, grid);
     QFETCH(int, depth);
     QFETCH(quint32, clrImportant);
+    QFETCH(QString, original);
+    mapZ();
     const QImage blocks = blockImage(size, grid, depth == 4 ? 16 : 256);
     const QImage source = depth == 24 ? blocks.convertToFormat(QImage::Format_RGB32) : blocks;
-    write(BigHost, BmpWriter::encode(source, depth, clrImportant));
-    m_dialogs->chosenFiles << host(BigHost);
+    QByteArray originalBytes = BmpWriter::encode(source, depth, clrImportant);
+    if (original.endsWith(QLatin1String(".png"))) {
+        QBuffer png(&originalBytes);
+        png.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QVERIFY(source.save(&png, "PNG"));
+    }
+    const QString originalHost = QStringLiteral("pics/") + original;
+    write(originalHost, originalBytes);
+    if (original == QLatin1String("locked.bmp"))
+        ::chmod(QFile::encodeName(host(originalHost)).constData(), 0444);
+    m_dialogs->chosenFiles << host(originalHost);
     OfferAnswerer offer({OfferAnswerer::Answer::Ok});
     window().umNewPicture_Click();
 
@@ -322,8 +350,13 @@ void TestImport::okRewritesToScreenSize() {
     QCOMPARE(succes.text, QStringLiteral("Image was put into the right dimensions."));
     QCOMPARE(succes.icon, MsgIcon::Information);
     QVERIFY(!ResizeCancelled);
+    QCOMPARE(TestEnvironment::readFile(host(originalHost)), originalBytes);
+    QCOMPARE(QDir(host(QStringLiteral("pics"))).entryList(QDir::Files | QDir::Hidden), QStringList{original});
 
-    const QByteArray written = TestEnvironment::readFile(host(BigHost));
+    const QString newName = QFileInfo(original).completeBaseName() + QStringLiteral(" 320x400.bmp");
+    QCOMPARE(dataFolderFiles(), QStringList{newName});
+    const QString newHost = ConfigPaths::dataDir() + u'/' + newName;
+    const QByteArray written = TestEnvironment::readFile(newHost);
     QCOMPARE(headerField(written, 0x1C, 2), quint32(depth));
     QCOMPARE(headerField(written, 0x32), clrImportant);
     const PictureLoad loaded = PictureFile::decode(written);
@@ -341,12 +374,35 @@ void TestImport::okRewritesToScreenSize() {
             QCOMPARE(image.pixel(centre), blocks.pixel(sourceCentre));
         }
     }
-    // The offer showed what it wrote, and the import then shows the rewritten file.
+    // The offer showed what it wrote, and the import goes on with the new file.
     QCOMPARE(offer.drawn.at(0).convertToFormat(QImage::Format_RGB32),
              image.convertToFormat(QImage::Format_RGB32));
     QCOMPARE(window().CurrentPicture->picture().image(), image);
-    QCOMPARE(CurrentImagePath, BigDos);
-    QCOMPARE(window().TV1->nodeText(7), BigDos);
+    const QString newDos = DriveMap::toDosPath(newHost);
+    QVERIFY(newDos.startsWith(QLatin1String("Z:\\")));
+    QCOMPARE(CurrentImagePath, newDos);
+    QCOMPARE(window().TV1->nodeText(7), newDos);
+    QCOMPARE(window().Label4->text(), QStringLiteral("CurrentImage[") + newDos + u']');
+}
+
+// A second "OK" for the same picture never writes over the first one's file.
+void TestImport::eachOkWritesAFileOfItsOwn() {
+    mapZ();
+    write(BigHost, Fixtures::screenBmp(5, QSize(640, 480)));
+    OfferAnswerer offer({OfferAnswerer::Answer::Ok, OfferAnswerer::Answer::Ok});
+    ImageImport::ImportImage(window(), BigDos);
+    const QByteArray first =
+        TestEnvironment::readFile(ConfigPaths::dataDir() + QStringLiteral("/big 320x400.bmp"));
+    write(BigHost, Fixtures::screenBmp(6, QSize(640, 480)));
+    ImageImport::ImportImage(window(), BigDos);
+
+    QCOMPARE(offer.shown(), 2);
+    QCOMPARE(dataFolderFiles(),
+             QStringList({QStringLiteral("big 320x400 2.bmp"), QStringLiteral("big 320x400.bmp")}));
+    QCOMPARE(TestEnvironment::readFile(ConfigPaths::dataDir() + QStringLiteral("/big 320x400.bmp")), first);
+    QCOMPARE(CurrentImagePath,
+             DriveMap::toDosPath(ConfigPaths::dataDir() + QStringLiteral("/big 320x400 2.bmp")));
+    QCOMPARE(window().TV1->nodeCount(), 8);
 }
 
 // Closing the offer any other way than "OK" refuses it, also after an earlier "OK"
@@ -365,6 +421,7 @@ void TestImport::closeBoxAndEscapeCountAsCancel() {
     const QByteArray original = Fixtures::screenBmp(5, QSize(640, 480));
     write(BigHost, original);
     if (afterAnOk) {
+        mapZ();
         write(QStringLiteral("pics/first.bmp"), Fixtures::screenBmp(6, QSize(32, 32)));
         OfferAnswerer first({OfferAnswerer::Answer::Ok});
         ImageImport::ImportImage(window(), QStringLiteral("C:\\pics\\first.bmp"));
@@ -384,32 +441,34 @@ void TestImport::closeBoxAndEscapeCountAsCancel() {
     QCOMPARE(window().CurrentPicture->picture().image(), Fixtures::screenImage(101));
 }
 
-// A rewrite that fails leaves the file as it was, says why in one error box, shows
-// no "Succes" and imports nothing.
-void TestImport::failedRewriteIsReported_data() {
+// A new bitmap that cannot be written, or could not be reached through a drive,
+// leaves no file behind, says why in one error box naming the data folder, shows no
+// "Succes" and imports nothing; the original stays as it was.
+void TestImport::failedWriteIsReported_data() {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("read-only file") << "read-only file"
-                                    << "The file is read-only";
-    QTest::newRow("read-only folder") << "read-only folder" << QString();
+    QTest::newRow("data folder on no drive") << "no drive"
+                                             << "It lies on none of the program's drives";
+    QTest::newRow("read-only data folder") << "read-only folder" << QString();
     QTest::newRow("full disk") << "full disk" << QString();
 }
 
-void TestImport::failedRewriteIsReported() {
+void TestImport::failedWriteIsReported() {
     QFETCH(QString, failure);
     QFETCH(QString, reason);
     showVanuWait();
     const QByteArray original = Fixtures::screenBmp(5, QSize(640, 480));
     write(BigHost, original);
+    if (failure != QLatin1String("no drive"))
+        mapZ();
+    QDir().mkpath(ConfigPaths::dataDir());
     std::unique_ptr<UnwritableFolder> folder;
     std::unique_ptr<FileSizeLimit> diskFull;
-    if (failure == QLatin1String("read-only file")) {
-        ::chmod(QFile::encodeName(host(BigHost)).constData(), 0444);
-    } else if (failure == QLatin1String("read-only folder")) {
-        folder = std::make_unique<UnwritableFolder>(host(QStringLiteral("pics")));
+    if (failure == QLatin1String("read-only folder")) {
+        folder = std::make_unique<UnwritableFolder>(ConfigPaths::dataDir());
         if (!folder->isActive())
             QSKIP("this file system lets every write through");
-    } else {
+    } else if (failure == QLatin1String("full disk")) {
         diskFull = std::make_unique<FileSizeLimit>(8192);
     }
     OfferAnswerer offer({OfferAnswerer::Answer::Ok});
@@ -423,7 +482,7 @@ void TestImport::failedRewriteIsReported() {
                           QStringLiteral("box:Error")}));
     const MessageBoxRequest& error = m_dialogs->boxes.at(1);
     QCOMPARE(error.icon, MsgIcon::Critical);
-    const QString named = BigDos + QStringLiteral(": ");
+    const QString named = ConfigPaths::dataDir() + QStringLiteral(": ");
     QVERIFY2(error.text.contains(named), qPrintable(error.text));
     const QString given = error.text.mid(error.text.indexOf(named) + named.size());
     QVERIFY2(reason.isEmpty() ? !given.trimmed().isEmpty() : given == reason, qPrintable(given));
@@ -431,6 +490,7 @@ void TestImport::failedRewriteIsReported() {
     QCOMPARE(TestEnvironment::readFile(host(BigHost)), original);
     QCOMPARE(QDir(host(QStringLiteral("pics"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("big.bmp")});
+    QCOMPARE(dataFolderFiles(), QStringList());
     verifyNothingImported();
 }
 

@@ -3,10 +3,17 @@
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
 #include "app/Globals.h"
+#include "app/ProgramSettings.h"
+#include "images/ImageImport.h"
 #include "main_window/PictureControl.h"
+#include "platform/ui/QtDialogs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <sys/stat.h>
 
@@ -46,6 +53,8 @@ private Q_SLOTS:
     void twiceIsOnce();
     void plainInstallation_data();
     void plainInstallation();
+    void realQuestionAnswersReturnWithItsDefault_data();
+    void realQuestionAnswersReturnWithItsDefault();
 
 private:
     QString onC(int i, const QStringList& files) const { return m_env->onDriveC(files.at(i)); }
@@ -164,9 +173,10 @@ void TestRestore::twiceIsOnce() {
     QCOMPARE(slotImages(window), slotsOnce);
 }
 
-// Windows as installed has no C:\LOGO.SYS, so the first run saved no startup
-// screen; one was installed since. The restore asks whether to bring back
-// Windows' own logo.
+// Windows as installed has no C:\LOGO.SYS: the first run saves no startup screen.
+// The user installs a picture of their own in each of three runs, then restores:
+// the program asks whether to bring back Windows' own logo, with No as the button
+// Return presses, and Yes does. The user's own pictures stay as they were.
 void TestRestore::plainInstallation_data() {
     QTest::addColumn<bool>("yes");
     QTest::newRow("Yes") << true;
@@ -175,9 +185,28 @@ void TestRestore::plainInstallation_data() {
 
 void TestRestore::plainInstallation() {
     QFETCH(bool, yes);
-    startAfterAnInstall({0, 2, 3}, {50, 51, 52});
+    ProgramSettings::turnHintOff();
+    const QString pictures = m_env->onDriveC(QStringLiteral("PICTURES"));
+    for (int i = 0; i < 3; ++i)
+        TestEnvironment::writeFile(pictures + QStringLiteral("/mine%1.bmp").arg(i),
+                                   Fixtures::screenBmp(60 + i));
+    for (int i = 1; i < 3; ++i)
+        TestEnvironment::writeFile(onC(i, LiveFiles), Fixtures::screenBmp(OriginalSeed + i));
+    const auto picturesBefore = TestEnvironment::snapshot(pictures);
+    for (int i = 0; i < 3; ++i) {
+        MainWindowRun run(*m_env);
+        frmMain& window = run.window();
+        ImageImport::ImportImage(window, QStringLiteral("C:\\PICTURES\\mine%1.bmp").arg(i));
+        window.Startlogo->setPicture(window.CurrentPicture->picture());
+        UnsavedChanges = true;
+        window.Command1->click();
+        QCOMPARE(run.ends(), 1);
+        QVERIFY(!QFile::exists(onC(0, BackupFiles)));
+    }
+    QCOMPARE(TestEnvironment::readFile(onC(0, LiveFiles)), Fixtures::screenBmp(62));
+
+    m_run = std::make_unique<MainWindowRun>(*m_env);
     frmMain& window = m_run->window();
-    QVERIFY(!QFile::exists(onC(0, BackupFiles)));
     m_dialogs->answers << (yes ? MsgAnswer::Yes : MsgAnswer::No);
     restore();
 
@@ -189,21 +218,45 @@ void TestRestore::plainInstallation() {
                                       "logo back?"));
     QCOMPARE(box.icon, MsgIcon::Question);
     QCOMPARE(box.buttons, MsgButtons::YesNo);
+    QCOMPARE(box.defaultButton, std::optional(MsgAnswer::No));
+    QCOMPARE(QFile::exists(onC(0, LiveFiles)), !yes);
+    QVERIFY(!QFile::exists(onC(0, BackupFiles)));
     if (yes) {
-        QVERIFY(!QFile::exists(onC(0, LiveFiles)));
-        QVERIFY(!QFile::exists(onC(0, BackupFiles)));
         QVERIFY(window.Startlogo->picture().isEmpty());
     } else {
-        QCOMPARE(TestEnvironment::readFile(onC(0, BackupFiles)), Fixtures::screenBmp(50));
-        QCOMPARE(TestEnvironment::readFile(onC(0, LiveFiles)), Fixtures::screenBmp(50));
-        QCOMPARE(window.Startlogo->picture().image(), Fixtures::screenImage(50));
+        QCOMPARE(TestEnvironment::readFile(onC(0, LiveFiles)), Fixtures::screenBmp(62));
+        QCOMPARE(window.Startlogo->picture().image(), Fixtures::screenImage(62));
     }
     for (int i = 1; i < 3; ++i)
         QCOMPARE(TestEnvironment::readFile(onC(i, LiveFiles)), Fixtures::screenBmp(OriginalSeed + i));
+    QCOMPARE(TestEnvironment::snapshot(pictures), picturesBefore);
 
-    // Once the choice is made the question does not come back.
+    // Once the logo is back the question has no reason to come again; after No it
+    // does, since no original startup screen exists.
     restore();
-    QCOMPARE(m_dialogs->boxes.size(), 1);
+    QCOMPARE(m_dialogs->boxes.size(), yes ? 1 : 2);
+}
+
+// Return in the real box presses the button the question names, Yes otherwise.
+void TestRestore::realQuestionAnswersReturnWithItsDefault_data() {
+    QTest::addColumn<std::optional<MsgAnswer>>("defaultButton");
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::newRow("No named") << std::optional(MsgAnswer::No) << MsgAnswer::No;
+    QTest::newRow("none named") << std::optional<MsgAnswer>() << MsgAnswer::Yes;
+}
+
+void TestRestore::realQuestionAnswersReturnWithItsDefault() {
+    QFETCH(std::optional<MsgAnswer>, defaultButton);
+    QFETCH(MsgAnswer, answer);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(5);
+    const MessageBoxRequest question(QStringLiteral("Vanu Logo Manager"), QStringLiteral("Remove it?"),
+                                     MsgIcon::Question, MsgButtons::YesNo, defaultButton);
+    QCOMPARE(QtDialogs().messageBox(nullptr, question), answer);
 }
 
 QTEST_MAIN(TestRestore)

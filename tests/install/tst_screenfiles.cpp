@@ -105,9 +105,12 @@ private Q_SLOTS:
     void rebuildBranch();
     void plainInstallation_data();
     void plainInstallation();
+    void installedScreenIsNoOriginal_data();
+    void installedScreenIsNoOriginal();
     void failedBackupWriteLeavesNoHalfFile();
     void unlistableWindowsFolder_data();
     void unlistableWindowsFolder();
+    void windowsFolderOnTheHostIsRefused();
 
 private:
     // Drive C: always; with windowsOnD the Windows directory is D:\WINDOWS.
@@ -253,9 +256,9 @@ void TestScreenFiles::writesFromAPictureTakeTheScreenForm() {
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 320; ++x)
             trueColour.setPixel(x, y, qRgb(x * 255 / 319, y * 255 / 399, 128));
-    const Picture picture(trueColour);
-    QVERIFY(ScreenFileService::install(Screen::Startup, picture));
-    ScreenFileService::restore({Picture(), picture, Picture()}, [] { return false; });
+    QVERIFY(ScreenFileService::install(Screen::Startup, Picture(trueColour)));
+    // Another picture: the one installed would be no original.
+    ScreenFileService::restore({Picture(), Picture(trueColour.mirrored()), Picture()}, [] { return false; });
 
     for (const QString& written : {files.live(Screen::Startup), files.backup(Screen::Wait)}) {
         const QByteArray data = TestEnvironment::readFile(written);
@@ -372,13 +375,13 @@ void TestScreenFiles::rebuildBranch() {
     ScreenFileService::SlotPictures slots = slotPictures();
     if (emptySlot >= 0)
         slots[emptySlot] = Picture();
-    Question question; // answers No: the startup screen is kept and saved
+    Question question; // the live screens are the system's own: nothing is asked
 
     const RestoreOutcome outcome = ScreenFileService::restore(slots, question.callback());
 
     QVERIFY(!outcome.fromBackups);
     QVERIFY2(outcome.failures.isEmpty(), qPrintable(failedFiles(outcome).join(u' ')));
-    QCOMPARE(question.asked, backups.at(0) ? 0 : 1);
+    QCOMPARE(question.asked, 0);
     QVERIFY(!outcome.startupScreenRemoved);
     for (const Screen screen : ScreenFileService::Screens) {
         const int i = indexOf(screen);
@@ -395,28 +398,34 @@ void TestScreenFiles::rebuildBranch() {
         QCOMPARE(QDir(m_env->onDriveC(QStringLiteral("WINDOWS"))).entryList(QDir::Files), QStringList());
 }
 
-// The startup screen has no backup, but C:\LOGO.SYS exists: a plain installation
-// had none, so the user is asked whether to remove it and bring back Windows' own
-// logo.
+// The startup screen has no backup. Where C:\LOGO.SYS is a screen the program
+// installed, the installation had none of its own (a plain installation shows the
+// logo built into Windows): the user is asked whether to remove it, and no backup
+// is made of it either way. The system's own screen is never offered for removal.
 void TestScreenFiles::plainInstallation_data() {
-    QTest::addColumn<bool>("logoSysExists");
+    QTest::addColumn<QString>("logoSys"); // "none", "system's own" or "installed"
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<int>("asked");
     QTest::addColumn<bool>("removed");
     QTest::addColumn<QByteArray>("liveAfter");
     QTest::addColumn<QByteArray>("backupAfter"); // empty: no backup
-    const QByteArray installed = liveBmp(Screen::Startup);
-    const QByteArray slot = slotBmp(Screen::Startup);
-    QTest::newRow("Yes removes it") << true << false << true << 1 << true << QByteArray() << QByteArray();
-    QTest::newRow("No saves it") << true << false << false << 1 << false << slot << slot;
-    QTest::newRow("Yes, but it is read-only")
-        << true << true << true << 1 << false << installed << QByteArray();
-    QTest::newRow("no LOGO.SYS: nothing asked") << false << false << true << 0 << false << slot << slot;
+    const QByteArray own = liveBmp(Screen::Startup);
+    const QByteArray installed = slotBmp(Screen::Startup);
+    QTest::newRow("installed, Yes removes it")
+        << "installed" << false << true << 1 << true << QByteArray() << QByteArray();
+    QTest::newRow("installed, No keeps it and saves no backup")
+        << "installed" << false << false << 1 << false << installed << QByteArray();
+    QTest::newRow("installed, Yes, but it is read-only")
+        << "installed" << true << true << 1 << false << installed << QByteArray();
+    const QByteArray slot = Fixtures::screenBmp(SlotSeed + 5);
+    QTest::newRow("system's own, backups lost: nothing asked, saved")
+        << "system's own" << false << true << 0 << false << slot << slot;
+    QTest::newRow("no LOGO.SYS: nothing asked") << "none" << false << true << 0 << false << slot << slot;
 }
 
 void TestScreenFiles::plainInstallation() {
-    QFETCH(bool, logoSysExists);
+    QFETCH(QString, logoSys);
     QFETCH(bool, readOnly);
     QFETCH(bool, answer);
     QFETCH(int, asked);
@@ -425,16 +434,21 @@ void TestScreenFiles::plainInstallation() {
     QFETCH(QByteArray, backupAfter);
     const ScreenFolders files = folders(false);
     writeLiveScreens(files);
-    if (!logoSysExists)
-        QFile::remove(files.live(Screen::Startup));
+    QFile::remove(files.live(Screen::Startup));
+    if (logoSys == QLatin1String("system's own"))
+        TestEnvironment::writeFile(files.live(Screen::Startup), liveBmp(Screen::Startup));
+    else if (logoSys == QLatin1String("installed"))
+        QVERIFY(ScreenFileService::install(Screen::Startup, slotPictures()[0]));
     if (readOnly)
         makeReadOnly(files.live(Screen::Startup));
     for (const Screen screen : {Screen::Wait, Screen::Shutdown})
         TestEnvironment::writeFile(files.backup(screen), backupBmp(screen));
     Question question;
     question.answer = answer;
+    ScreenFileService::SlotPictures slots = slotPictures();
+    slots[0] = Picture(Fixtures::screenImage(SlotSeed + 5));
 
-    const RestoreOutcome outcome = ScreenFileService::restore(slotPictures(), question.callback());
+    const RestoreOutcome outcome = ScreenFileService::restore(slots, question.callback());
 
     QCOMPARE(question.asked, asked);
     QCOMPARE(outcome.startupScreenRemoved, removed);
@@ -447,6 +461,39 @@ void TestScreenFiles::plainInstallation() {
     // The other two screens are restored from their saved originals either way.
     for (const Screen screen : {Screen::Wait, Screen::Shutdown})
         QCOMPARE(TestEnvironment::readFile(files.live(screen)), backupBmp(screen));
+}
+
+// A screen the program installed is never saved as an original: not when a later
+// install replaces it, not by a first-run backup, and not by the restore from a
+// slot that shows it.
+void TestScreenFiles::installedScreenIsNoOriginal_data() {
+    QTest::addColumn<QString>("then");
+    QTest::newRow("a second install") << "install";
+    QTest::newRow("the first-run backup") << "back up";
+    QTest::newRow("the restore, from the slot") << "restore";
+}
+
+void TestScreenFiles::installedScreenIsNoOriginal() {
+    QFETCH(QString, then);
+    const ScreenFolders files = folders(false);
+    const Picture first(Fixtures::screenImage(SlotSeed));
+    QVERIFY(ScreenFileService::install(Screen::Startup, first));
+    QCOMPARE(TestEnvironment::readFile(files.live(Screen::Startup)), slotBmp(Screen::Startup));
+
+    if (then == QLatin1String("install")) {
+        QVERIFY(ScreenFileService::install(Screen::Startup, Picture(Fixtures::screenImage(SlotSeed + 5))));
+        QCOMPARE(TestEnvironment::readFile(files.live(Screen::Startup)), Fixtures::screenBmp(SlotSeed + 5));
+    } else if (then == QLatin1String("back up")) {
+        QVERIFY(ScreenFileService::backUp(Screen::Startup));
+    } else {
+        // The system's own screen is back in place, but the slot still shows the
+        // installed one.
+        TestEnvironment::writeFile(files.live(Screen::Startup), liveBmp(Screen::Startup));
+        const RestoreOutcome outcome = ScreenFileService::restore({first, Picture(), Picture()}, {});
+        QVERIFY(outcome.failures.isEmpty());
+        QCOMPARE(TestEnvironment::readFile(files.live(Screen::Startup)), liveBmp(Screen::Startup));
+    }
+    QVERIFY(!QFile::exists(files.backup(Screen::Startup)));
 }
 
 // A disk that fills up while a backup is written leaves no half backup behind:
@@ -528,6 +575,26 @@ void TestScreenFiles::unlistableWindowsFolder() {
     waitEntries.removeIf(
         [](const QString& name) { return name.contains(QStringLiteral("logos"), Qt::CaseInsensitive); });
     QCOMPARE(waitEntries, entriesBefore);
+}
+
+// C:\MSDOS.SYS names a host folder through z:, the host's root: the install and
+// the restore write to C:\WINDOWS and leave that folder and its files as they were.
+void TestScreenFiles::windowsFolderOnTheHostIsRefused() {
+    const QString hostFolder = m_env->root() + QStringLiteral("/host");
+    TestEnvironment::writeFile(hostFolder + QStringLiteral("/logow.sys"), "a file of the host's");
+    m_env->mapDrive(u'z', QStringLiteral("/"));
+    TestEnvironment::writeFile(m_env->onDriveC(QStringLiteral("MSDOS.SYS")),
+                               "[Paths]\r\nWinDir=Z:" + QString(hostFolder).replace(u'/', u'\\').toUtf8());
+    const auto before = TestEnvironment::snapshot(hostFolder);
+    const ScreenFolders files = folders(false);
+    writeLiveScreens(files);
+
+    QVERIFY(ScreenFileService::install(Screen::Wait, slotPictures()[1]));
+    ScreenFileService::restore(slotPictures(), {});
+
+    QCOMPARE(TestEnvironment::snapshot(hostFolder), before);
+    QCOMPARE(TestEnvironment::readFile(files.backup(Screen::Wait)), liveBmp(Screen::Wait));
+    QCOMPARE(TestEnvironment::readFile(files.live(Screen::Wait)), liveBmp(Screen::Wait));
 }
 
 QTEST_MAIN(TestScreenFiles)

@@ -139,6 +139,10 @@ void TestFrmMain::startIsChecked_data() {
         << "XDG_CONFIG_HOME" << false << QStringList{"XDG_CONFIG_HOME"};
     QTest::newRow("data folder not UTF-8") << "XDG_DATA_HOME" << false << QStringList{"XDG_DATA_HOME"};
     QTest::newRow("home folder not UTF-8") << "HOME" << false << QStringList{"HOME"};
+    // A Windows folder on the host's own drive is not taken, and the start says so.
+    QTest::newRow("Windows folder on z:")
+        << "Windows folder on z:" << true
+        << QStringList{"C:\\MSDOS.SYS names Z:\\home\\me as the Windows folder", "C:\\WINDOWS"};
     // Too large to be a settings file: it is left alone, and the program runs without it.
     QTest::newRow("settings file too large")
         << "settings file too large" << true
@@ -158,6 +162,11 @@ void TestFrmMain::startIsChecked() {
     if (problem == QLatin1String("settings file too large")) {
         QVERIFY(TestEnvironment::writeFile(SettingsStore().filePath(), "[Main]\n"));
         QVERIFY(QFile::resize(SettingsStore().filePath(), (qint64(256) << 20) + 1));
+    }
+    if (problem == QLatin1String("Windows folder on z:")) {
+        m_env->mapDrive(u'z', QStringLiteral("/"));
+        QVERIFY(TestEnvironment::writeFile(m_env->onDriveC(QStringLiteral("MSDOS.SYS")),
+                                           "[Paths]\r\nWinDir=Z:\\home\\me\r\n"));
     }
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray latin1 = QFile::encodeName(m_env->root()) + "/f\xE4";
@@ -199,20 +208,26 @@ void TestFrmMain::mainWindowIsCentredByItsFrame() {
 
 void TestFrmMain::firstRun_data() {
     QTest::addColumn<bool>("startupExists");
-    QTest::newRow("all three screens") << true;
-    QTest::newRow("no startup screen") << false;
+    QTest::addColumn<bool>("startupCutShort");
+    QTest::newRow("all three screens") << true << false;
+    QTest::newRow("no startup screen") << false << false;
+    // No picture: its slot stays empty; the file is still the system's and is saved.
+    QTest::newRow("startup screen cut short") << true << true;
 }
 
 void TestFrmMain::firstRun() {
     QFETCH(bool, startupExists);
+    QFETCH(bool, startupCutShort);
     for (int i = 0; i < 3; ++i) {
         if (i > 0 || startupExists)
             writeScreen(*m_env, ScreenFileNames.at(i), i + 1);
     }
+    if (startupCutShort)
+        QVERIFY(QFile::resize(m_env->onDriveC(ScreenFileNames.at(0)), 5000));
     Run run(*m_env);
 
     QCOMPARE(SettingsStore().get(QStringLiteral("Main"), QStringLiteral("1st time")), QStringLiteral("True"));
-    QCOMPARE(run.window->Startlogo->picture().isEmpty(), !startupExists);
+    QCOMPARE(run.window->Startlogo->picture().isEmpty(), !startupExists || startupCutShort);
     QVERIFY(!run.window->WaitForShutdown->picture().isEmpty());
     QVERIFY(!run.window->Shutdown->picture().isEmpty());
     QCOMPARE(QFile::exists(m_env->onDriveC(BackupFiles.at(0))), startupExists);

@@ -153,6 +153,8 @@ private Q_SLOTS:
     void windowsDir_data();
     void windowsDir();
     void windowsDirInOtherLetterCase();
+    void windowsDirOnTheHostsOwnFiles_data();
+    void windowsDirOnTheHostsOwnFiles();
 
     void copyReplacesKeepingPermissions();
     void copyOntoItself();
@@ -737,6 +739,44 @@ void TestDosFileSystem::windowsDirInOtherLetterCase() {
                                     WindowsDir() + QStringLiteral("\\AltesLogow.sys")));
     QCOMPARE(TestEnvironment::readFile(env.onDriveC(QStringLiteral("WINDOWS/AltesLogow.sys"))),
              QByteArray("old wait"));
+}
+
+// A WinDir= on a drive that maps the host's own files is no Windows folder: the
+// program takes C:\WINDOWS and says why. On a drive of its own it is taken.
+void TestDosFileSystem::windowsDirOnTheHostsOwnFiles_data() {
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<QString>("target"); // "/", "home", "config root", "own folder"
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("z: at the host's root") << QChar(u'z') << "/" << true;
+    QTest::newRow("z: anywhere") << QChar(u'z') << "own folder" << true;
+    QTest::newRow("another drive at the root") << QChar(u'y') << "/" << true;
+    QTest::newRow("a drive at the home folder") << QChar(u'h') << "home" << true;
+    QTest::newRow("a drive above the configuration folder") << QChar(u'g') << "config root" << true;
+    QTest::newRow("D: on a folder of its own") << QChar(u'd') << "own folder" << false;
+}
+
+void TestDosFileSystem::windowsDirOnTheHostsOwnFiles() {
+    QFETCH(QChar, letter);
+    QFETCH(QString, target);
+    QFETCH(bool, refused);
+    TestEnvironment env;
+    const QString folder = target == QLatin1String("/")             ? QStringLiteral("/")
+                           : target == QLatin1String("home")        ? QDir::homePath()
+                           : target == QLatin1String("config root") ? env.root()
+                                                                    : env.root() + QStringLiteral("/drive");
+    env.mapDrive(letter, folder);
+    const QString winDir = letter.toUpper() + QStringLiteral(":\\some\\host\\folder");
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("MSDOS.SYS")),
+                               "[Paths]\r\nWinDir=" + winDir.toLatin1());
+
+    QCOMPARE(WindowsDir(), refused ? QStringLiteral("C:\\WINDOWS") : winDir);
+    const QString refusal = WindowsDirRefusal();
+    QCOMPARE(refusal.isEmpty(), !refused);
+    if (refused)
+        QCOMPARE(refusal, QStringLiteral("C:\\MSDOS.SYS names %1 as the Windows folder. Drive %2: maps this "
+                                         "computer's own files, not the Windows installation, so the program "
+                                         "takes C:\\WINDOWS as the Windows folder instead.")
+                              .arg(winDir, letter.toUpper()));
 }
 
 void TestDosFileSystem::copyReplacesKeepingPermissions() {

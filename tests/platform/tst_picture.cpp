@@ -178,6 +178,8 @@ private Q_SLOTS:
     void questionableSuiteFilesMatchReferencesOrAreRefused();
     void damagedSuiteFilesDecodeTheSameTwiceOrAreRefused_data();
     void damagedSuiteFilesDecodeTheSameTwiceOrAreRefused();
+    void truncatedPixelDataIsRefused_data();
+    void truncatedPixelDataIsRefused();
     void missingPixelsBecomeIndexZero_data();
     void missingPixelsBecomeIndexZero();
     void hostileHeadersAreRefused_data();
@@ -301,6 +303,35 @@ void TestPicture::damagedSuiteFilesDecodeTheSameTwiceOrAreRefused() {
     }
 }
 
+// Pixel data shorter than the header says is a file cut short: no picture, however
+// much of one it would show.
+void TestPicture::truncatedPixelDataIsRefused_data() {
+    QTest::addColumn<QByteArray>("file");
+    const auto rle8 = [](const char* hex) {
+        return bitmapFile({4, 3, 8, samplePalette(4), QByteArray::fromHex(hex), 1, 0});
+    };
+    const auto uncompressed = [](const char* hex) {
+        return bitmapFile({4, 3, 8, samplePalette(4), QByteArray::fromHex(hex), 0, 0});
+    };
+    QTest::newRow("a screen's first 5,000 bytes") << screenFile(236).left(5000);
+    QTest::newRow("a screen less its last byte") << screenFile(236).chopped(1);
+    QTest::newRow("last row missing") << uncompressed("0101010102020202");
+    QTest::newRow("file ends inside a row") << uncompressed("010101010202");
+    QTest::newRow("no pixel data after the palette byte") << uncompressed("01");
+    QTest::newRow("24 bits, 8192 x 4096 pixels, one row")
+        << bitmapFile({8192, 4096, 24, {}, QByteArray(3 * 8192, '\x40'), 0, 0});
+    QTest::newRow("RLE8 data just stops") << rle8("0403");
+    QTest::newRow("RLE8 literal cut by the end of the file") << rle8("00040102");
+    QTest::newRow("RLE8 delta cut by the end of the file") << rle8("0403000201");
+    QTest::newRow("RLE4 run and cut literal")
+        << bitmapFile({4, 3, 4, samplePalette(16), QByteArray::fromHex("04120000000434"), 2, 0});
+}
+
+void TestPicture::truncatedPixelDataIsRefused() {
+    QFETCH(QByteArray, file);
+    QCOMPARE(PictureFile::decode(file).error, PictureError::NotAPicture);
+}
+
 void TestPicture::missingPixelsBecomeIndexZero_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArrayList>("expected"); // indices, top row first
@@ -323,27 +354,23 @@ void TestPicture::missingPixelsBecomeIndexZero_data() {
 
     QTest::newRow("complete") << uncompressed("010101010202020203030303")
                               << rows({"03030303", "02020202", "01010101"});
-    QTest::newRow("last row missing")
-        << uncompressed("0101010102020202") << rows({"00000000", "02020202", "01010101"});
-    QTest::newRow("file ends inside a row")
-        << uncompressed("010101010202") << rows({"00000000", "02020000", "01010101"});
-    QTest::newRow("no pixel data after the palette byte")
-        << uncompressed("01") << rows({"00000000", "00000000", "01000000"});
+    QTest::newRow("last row without its padding")
+        << bitmapFile({3, 2, 8, samplePalette(4), QByteArray::fromHex("01020300030201"), 0, 0})
+        << rows({"030201", "010203"});
     QTest::newRow("RLE8 ends the bitmap early")
         << rle8("040300000001") << rows({"00000000", "00000000", "03030303"});
-    QTest::newRow("RLE8 data just stops") << rle8("0403") << rows({"00000000", "00000000", "03030303"});
     QTest::newRow("RLE8 delta skips pixels")
         << rle8("02010002010101020001") << rows({"00000000", "00000002", "01010000"});
     QTest::newRow("RLE8 run past the row end is clipped")
         << rle8("0602000002030001") << rows({"00000000", "03030000", "02020202"});
     QTest::newRow("RLE8 delta past the bottom ends it")
         << rle8("01010002000901020001") << rows({"00000000", "00000000", "01000000"});
-    QTest::newRow("RLE8 literal cut by the end of the file")
-        << rle8("00040102") << rows({"00000000", "00000000", "01020000"});
-    QTest::newRow("RLE4 run and cut literal")
-        << rle4("04120000000434") << rows({"00000000", "03040000", "01020102"});
+    QTest::newRow("RLE8 ends at the last row without its end code")
+        << rle8("040100000402000004030000") << rows({"03030303", "02020202", "01010101"});
+    QTest::newRow("RLE4 run, then the end")
+        << rle4("04120000024400000001") << rows({"00000000", "04040000", "01020102"});
     QTest::newRow("index past the palette reads as black")
-        << uncompressed("09000000") << rows({"00000000", "00000000", "09000000"});
+        << uncompressed("090000000000000000000000") << rows({"00000000", "00000000", "09000000"});
 }
 
 void TestPicture::missingPixelsBecomeIndexZero() {
@@ -404,15 +431,12 @@ void TestPicture::pixelsTheFileLacksCostNoMemory_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRgb>("firstPixel"); // top left; the bottom left is the file's first
     const QList<QRgb> palette = samplePalette(4);
-    QTest::newRow("8 bits, 1 x 2^25 pixels (128 MiB padded), one byte of pixels")
-        << bitmapFile({1, 1 << 25, 8, palette, QByteArray::fromHex("02"), 0, 0}) << QSize(1, 1 << 25)
-        << palette.at(0);
     QTest::newRow("RLE8, 16384 x 8192 pixels, a run, then the end")
         << bitmapFile({16384, 8192, 8, palette, QByteArray::fromHex("0302 0001"), 1, 0}) << QSize(16384, 8192)
         << palette.at(0);
-    QTest::newRow("24 bits, 8192 x 4096 pixels, one row")
-        << bitmapFile({8192, 4096, 24, {}, QByteArray(3 * 8192, '\x40'), 0, 0}) << QSize(8192, 4096)
-        << qRgb(0, 0, 0);
+    QTest::newRow("RLE8, 1 x 2^25 pixels (128 MiB padded), a run, then the end")
+        << bitmapFile({1, 1 << 25, 8, palette, QByteArray::fromHex("0102 0001"), 1, 0}) << QSize(1, 1 << 25)
+        << palette.at(0);
 }
 
 // What a header declares is paid for only where the file holds data: rows it lacks

@@ -2,7 +2,12 @@
 
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DosPath.h"
+#include "platform/drives/DriveMap.h"
+#include "platform/files/HostPaths.h"
+#include "platform/settings/ConfigPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <optional>
 
 namespace {
@@ -54,9 +59,57 @@ std::optional<QString> onItsDrive(const QString& winDir) {
     return letter + QStringLiteral(":\\") + path.components.join(u'\\');
 }
 
+// The folder as the kernel names it, links resolved; as named where it cannot be.
+QString realFolder(const QString& hostPath) {
+    const HostPaths::RealPath real = HostPaths::realPath(hostPath);
+    return real.result ? real.path : QDir::cleanPath(hostPath);
+}
+
+// z:, Wine's drive for the host, or a drive whose folder is the root or holds the
+// home folder or the program's own folders. C:, the installation's own drive, and a
+// drive that is a disk image never do.
+bool mapsHostFiles(QChar letter) {
+    if (letter.toLower() == u'c')
+        return false;
+    if (letter.toLower() == u'z')
+        return true;
+    const auto root = DriveMap::hostRoot(letter);
+    if (!root || QFileInfo(*root).isFile())
+        return false;
+    const QString drive = realFolder(*root);
+    for (const QString& folder : {QDir::homePath(), ConfigPaths::configDir(), ConfigPaths::dataDir()}) {
+        if (HostPaths::isWithin(drive, realFolder(folder)) || HostPaths::isWithin(drive, folder))
+            return true;
+    }
+    return false;
+}
+
+struct Choice {
+    QString windowsDir = DefaultWindowsDir;
+    QString refusal;
+};
+
+Choice choose() {
+    const QString winDir = winDirEntry(readMsdosSys()).value_or(QString());
+    const std::optional<QString> onDrive = winDir.isEmpty() ? std::nullopt : onItsDrive(winDir);
+    if (!onDrive)
+        return {};
+    const QChar letter = onDrive->at(0);
+    if (mapsHostFiles(letter))
+        return {DefaultWindowsDir,
+                QStringLiteral("C:\\MSDOS.SYS names %1 as the Windows folder. Drive %2: maps this computer's "
+                               "own files, not the Windows installation, so the program takes %3 as the "
+                               "Windows folder instead.")
+                    .arg(*onDrive, letter.toUpper(), DefaultWindowsDir)};
+    return {*onDrive, QString()};
+}
+
 } // namespace
 
 QString WindowsDir() {
-    const QString winDir = winDirEntry(readMsdosSys()).value_or(QString());
-    return winDir.isEmpty() ? DefaultWindowsDir : onItsDrive(winDir).value_or(DefaultWindowsDir);
+    return choose().windowsDir;
+}
+
+QString WindowsDirRefusal() {
+    return choose().refusal;
 }

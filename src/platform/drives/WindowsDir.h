@@ -6,5 +6,12 @@
 // C:\MSDOS.SYS, else "C:\WINDOWS". Always a path on a drive: a value without a drive
 // letter lies on C: (from its root, as the boot reads it), its dots are resolved and
 // never climb above the drive's root, and a value that is no usable path counts as
-// absent. No trailing backslash unless it is a drive root.
+// absent. A value on a drive that maps the host's own files (z:, or a drive whose
+// folder is the root or holds the home folder or the program's own folders) counts
+// as absent too: a file of the installation must not decide where on the host the
+// program writes. No trailing backslash unless it is a drive root.
 QString WindowsDir();
+
+// Why C:\MSDOS.SYS's WinDir= is not taken, in words for the user; empty where it is
+// taken or there is none.
+QString WindowsDirRefusal();

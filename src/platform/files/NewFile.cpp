@@ -1,9 +1,10 @@
 #include "platform/files/NewFile.h"
 
 #include "platform/files/HostFolder.h"
+#include "platform/files/HostPaths.h"
+#include "platform/files/HostText.h"
 
 #include <QDir>
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,15 @@ namespace {
 
 constexpr int MaxNumber = 9999;
 constexpr mode_t NewFileMode = 0644;
+// Leaves room for the number and the extension within the 255 bytes of a name.
+constexpr qsizetype MaxStemBytes = 200;
+
+QString fittingStem(QString stem) {
+    stem.replace(u'/', u'_');
+    while (HostText::toHost(stem).size() > MaxStemBytes)
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem.trimmed().isEmpty() ? QStringLiteral("picture") : stem;
+}
 
 QString nameFor(const QString& stem, const QString& extension, int number) {
     const QString numbered = number == 1 ? stem : stem + u' ' + QString::number(number);
@@ -37,13 +47,15 @@ namespace NewFile {
 
 Written write(const QString& hostFolder, const QString& stem, const QString& extension,
               const QByteArray& data) {
-    QDir().mkpath(hostFolder);
+    if (const FileResult made = HostPaths::makeFolders(hostFolder); !made)
+        return {made, {}};
     const HostFolder folder = HostFolder::open(hostFolder);
     if (!folder.result())
         return {folder.result(), {}};
+    const QString fitting = fittingStem(stem);
     for (int number = 1; number <= MaxNumber; ++number) {
-        const QString name = nameFor(stem, extension, number);
-        const QByteArray encoded = QFile::encodeName(name);
+        const QString name = nameFor(fitting, extension, number);
+        const QByteArray encoded = HostText::toHost(name);
         const int fd = openat(folder.fd(), encoded.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode);
         if (fd < 0 && errno == EEXIST)
@@ -59,7 +71,7 @@ Written write(const QString& hostFolder, const QString& stem, const QString& ext
         }
         return {FileResult::success(), QDir(hostFolder).filePath(name)};
     }
-    return {FileResult::failure(QStringLiteral("Every name from \"") + nameFor(stem, extension, 1) +
+    return {FileResult::failure(QStringLiteral("Every name from \"") + nameFor(fitting, extension, 1) +
                                 QStringLiteral("\" on is taken")),
             {}};
 }

@@ -7,7 +7,9 @@
 
 // A file of the program's own written under a name that no entry of its folder has
 // yet: "stem.ext", else "stem 2.ext", "stem 3.ext" and so on. No file is ever
-// replaced; the folder is made first where it is missing.
+// replaced; the folder is made first where it is missing. A stem too long for a
+// name is shortened, a slash in it becomes "_", and a write that fails leaves no
+// file behind.
 namespace NewFile {
 
 struct Written {

@@ -186,6 +186,14 @@ bool isCompressed(const Layout& layout) {
            layout.encoding == Encoding::Rle24;
 }
 
+// Uncompressed pixels fill every row the header declares; the last row's padding may
+// be left out. A file cut short holds less: it is not a picture, however much of one
+// it would show.
+bool holdsEveryRow(const Bytes& bytes, const Layout& layout) {
+    const qint64 lastRow = (layout.width * layout.bitsPerPixel + 7) / 8;
+    return bytes.size() - layout.pixelOffset >= (layout.height - 1) * layout.fileBytesPerLine() + lastRow;
+}
+
 // What the decoded image really takes, rows padded, not what its pixels would.
 bool fitsAllocationLimit(const Layout& layout) {
     return layout.imageBytesPerLine() <= kAllocationLimit / layout.height;
@@ -215,6 +223,8 @@ std::optional<Layout> readLayout(const Bytes& bytes) {
         layout->height <= 0 || (layout->topDown && isCompressed(*layout)))
         return std::nullopt;
     if (!fitsAllocationLimit(*layout) || !placePixels(bytes, *layout))
+        return std::nullopt;
+    if (!isCompressed(*layout) && !holdsEveryRow(bytes, *layout))
         return std::nullopt;
     return layout;
 }
@@ -328,14 +338,13 @@ void unpackRow(const uchar* row, const Layout& layout, uchar* line) {
         unpackMasked(row, layout, line);
 }
 
-// Only the rows the file holds are visited: the rest stay cleared at no cost.
+// Every row is in the file (holdsEveryRow); the last may lack its padding.
 void readUncompressed(const Bytes& bytes, const Layout& layout, Target& target) {
     const qint64 stride = layout.fileBytesPerLine();
-    const qint64 rowsInFile = (bytes.size() - layout.pixelOffset + stride - 1) / stride;
     // Indices past the end of a short palette are looked for; a full one has none.
     const bool paletteIsShort = layout.isPalettized() && layout.paletteCount < (1 << layout.bitsPerPixel);
     QByteArray spare;
-    for (qint64 fileRow = 0; fileRow < std::min(layout.height, rowsInFile); ++fileRow) {
+    for (qint64 fileRow = 0; fileRow < layout.height; ++fileRow) {
         uchar* line = target.line(fileRow);
         unpackRow(bytes.span(layout.pixelOffset + fileRow * stride, stride, spare), layout, line);
         if (paletteIsShort)
@@ -344,8 +353,9 @@ void readUncompressed(const Bytes& bytes, const Layout& layout, Target& target) 
 }
 
 // Run-length encoded pixels: RLE4 and RLE8 hold palette indices, OS/2's RLE24 holds
-// BGR triples. Pixels outside the image are dropped; pixels the data never reaches
-// keep the cleared value (index 0).
+// BGR triples. Pixels outside the image are dropped; pixels that the data skips, or
+// leaves when it ends the bitmap early, keep the cleared value (index 0). Data that
+// runs out before the bitmap ends is a file cut short.
 class RleDecoder {
 public:
     RleDecoder(const Bytes& bytes, const Layout& layout, Target& target)
@@ -354,7 +364,9 @@ public:
                      : layout.encoding == Encoding::Rle8 ? 8
                                                          : 24) {}
 
-    void run() {
+    // True when the data ends the bitmap (its end code, or a move past the last row);
+    // false when it runs out first.
+    bool run() {
         while (m_y < m_layout.height && m_bytes.has(m_pos, 2)) {
             const int count = m_bytes.u8(m_pos);
             const int code = m_bytes.u8(m_pos + 1);
@@ -362,8 +374,9 @@ public:
             if (count > 0)
                 repeat(count, code);
             else if (!escape(code))
-                return;
+                return m_ended;
         }
+        return m_y >= m_layout.height;
     }
 
 private:
@@ -373,6 +386,7 @@ private:
             m_x = 0;
             ++m_y;
         } else if (code == 1) {
+            m_ended = true;
             return false;
         } else if (code == 2) {
             if (!m_bytes.has(m_pos, 2))
@@ -449,6 +463,7 @@ private:
     int m_unitBits;
     qint64 m_x = 0;
     qint64 m_y = 0;
+    bool m_ended = false;
 };
 
 // Indices past the end of a short palette are shown as black.
@@ -478,9 +493,9 @@ QImage decodePixels(const Bytes& bytes, const Layout& layout) {
     if (image.isNull())
         return image;
     Target target(image, layout);
-    if (isCompressed(layout))
-        RleDecoder(bytes, layout, target).run();
-    else
+    if (isCompressed(layout) && !RleDecoder(bytes, layout, target).run())
+        return {};
+    if (!isCompressed(layout))
         readUncompressed(bytes, layout, target);
     if (layout.isPalettized())
         image.setColorTable(paletteCovering(readPalette(bytes, layout), target.highestIndex()));

@@ -11,9 +11,10 @@ struct DecodedBmp {
 };
 
 // Decodes Windows and OS/2 bitmap files. Every size and offset of the headers is
-// checked against the data before anything is read or allocated. Truncated or
-// damaged pixel data decodes deterministically: what cannot be read stays index 0
-// (or black), never undefined.
+// checked against the data before anything is read or allocated. A file whose pixel
+// data is shorter than its header says (cut short) is refused. Pixels that whole
+// data leaves out (an RLE bitmap that skips them or ends early) stay index 0 (or
+// black), never undefined.
 namespace BmpReader {
 
 bool looksLikeBmp(const QByteArray& data);

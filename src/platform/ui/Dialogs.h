@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -10,10 +11,19 @@ enum class MsgButtons { Ok, YesNo };
 enum class MsgAnswer { Ok, Yes, No };
 
 struct MessageBoxRequest {
+    MessageBoxRequest() = default;
+    MessageBoxRequest(QString title, QString text, MsgIcon icon = MsgIcon::None,
+                      MsgButtons buttons = MsgButtons::Ok, std::optional<MsgAnswer> defaultButton = {})
+        : title(std::move(title)), text(std::move(text)), icon(icon), buttons(buttons),
+          defaultButton(defaultButton) {}
+
     QString title;
     QString text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // The button that Return presses; the first (OK or Yes) when none is named. A
+    // question whose Yes cannot be undone names No.
+    std::optional<MsgAnswer> defaultButton;
 };
 
 struct OpenFileRequest {

@@ -70,8 +70,10 @@ MsgAnswer QtDialogs::messageBox(QWidget* parent, const MessageBoxRequest& reques
     QMessageBox box(
         toQtIcon(request.icon), request.title, withLineBreaks(request.text),
         request.buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
-    if (request.buttons == MsgButtons::YesNo)
+    if (request.buttons == MsgButtons::YesNo) {
         box.setEscapeButton(QMessageBox::No);
+        box.setDefaultButton(request.defaultButton == MsgAnswer::No ? QMessageBox::No : QMessageBox::Yes);
+    }
     const int answer = box.exec();
     if (request.buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
