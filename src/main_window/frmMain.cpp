@@ -20,6 +20,7 @@
 #include "main_window/PictureControl.h"
 #include "main_window/PictureHolder.h"
 #include "platform/drives/DosFileSystem.h"
+#include "platform/drives/DriveOperation.h"
 #include "platform/drives/WindowsDir.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowCentring.h"
@@ -87,7 +88,10 @@ frmMain::~frmMain() = default;
 
 // ---------------------------------------------------------------- load step
 
+// One operation on the drives: MSDOS.SYS is read once, a disk image's folders are
+// listed once and the screens read with as few mtools calls as can be.
 void frmMain::load() {
+    const DriveOperation operation;
     LOADRecentFiles();
     centreOnScreen();
     loadInstalledScreens();
@@ -104,6 +108,7 @@ void frmMain::centreOnScreen() {
 }
 
 void frmMain::loadInstalledScreens() {
+    ScreenFiles::readAheadLive();
     const std::pair<PictureControl*, Screen> slots[] = {
         {Startlogo, Screen::Startup}, {WaitForShutdown, Screen::Wait}, {Shutdown, Screen::Shutdown}};
     for (const auto& [slot, screen] : slots) {
@@ -381,6 +386,7 @@ void frmMain::umRestoreLogos_Click() {
             MsgIcon::Question, MsgButtons::YesNo};
         return Dialogs::current().messageBox(this, question) == MsgAnswer::Yes;
     };
+    const DriveOperation operation;
     const RestoreOutcome restored = ScreenFileService::restore(
         {Startlogo->picture(), WaitForShutdown->picture(), Shutdown->picture()}, askToRemoveStartupScreen);
     loadInstalledScreens();

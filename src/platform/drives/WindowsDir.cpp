@@ -2,17 +2,18 @@
 
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DosPath.h"
+#include "platform/drives/DriveOperation.h"
 
 #include <optional>
 
 namespace {
 
-const QString DefaultWindowsDir = QStringLiteral("C:\\WINDOWS");
+const QString& DefaultWindowsDir = WindowsDirFile::Default;
 // A real MSDOS.SYS is under 2 KB; anything past this is not one.
 constexpr qint64 MaxMsdosSysSize = 64 * 1024;
 
 QString readMsdosSys() {
-    const auto msdosSys = DosFileSystem::readFile(QStringLiteral("C:\\MSDOS.SYS"), MaxMsdosSysSize);
+    const auto msdosSys = DosFileSystem::readFile(WindowsDirFile::MsdosSys, MaxMsdosSysSize);
     return msdosSys.result ? QString::fromLatin1(msdosSys.data) : QString();
 }
 
@@ -56,7 +57,15 @@ std::optional<QString> onItsDrive(const QString& winDir) {
 
 } // namespace
 
+// Read once in a DriveOperation, and at each call outside one.
 QString WindowsDir() {
+    DriveOperation* operation = DriveOperation::current();
+    if (operation && operation->windowsDir())
+        return *operation->windowsDir();
     const QString winDir = winDirEntry(readMsdosSys()).value_or(QString());
-    return winDir.isEmpty() ? DefaultWindowsDir : onItsDrive(winDir).value_or(DefaultWindowsDir);
+    const QString windowsDir =
+        winDir.isEmpty() ? DefaultWindowsDir : onItsDrive(winDir).value_or(DefaultWindowsDir);
+    if (operation)
+        operation->setWindowsDir(windowsDir);
+    return windowsDir;
 }

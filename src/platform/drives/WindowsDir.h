@@ -2,9 +2,16 @@
 
 #include <QString>
 
+// Where the Windows directory is told, and what it is where nothing tells.
+namespace WindowsDirFile {
+inline const QString MsdosSys = QStringLiteral("C:\\MSDOS.SYS");
+inline const QString Default = QStringLiteral("C:\\WINDOWS");
+} // namespace WindowsDirFile
+
 // The Windows directory of drive C:'s installation: the [Paths] WinDir= entry of
 // C:\MSDOS.SYS, else "C:\WINDOWS". Always a path on a drive: a value without a drive
 // letter lies on C: (from its root, as the boot reads it), its dots are resolved and
 // never climb above the drive's root, and a value that is no usable path counts as
-// absent. No trailing backslash unless it is a drive root.
+// absent. No trailing backslash unless it is a drive root. Within a DriveOperation
+// C:\MSDOS.SYS is read once.
 QString WindowsDir();

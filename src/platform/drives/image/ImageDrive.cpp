@@ -1,8 +1,10 @@
 #include "platform/drives/image/ImageDrive.h"
 
 #include "platform/drives/DosPath.h"
+#include "platform/drives/DriveOperation.h"
 #include "platform/drives/WildcardPattern.h"
 #include "platform/drives/image/ImageFolder.h"
+#include "platform/drives/image/ImageSession.h"
 #include "platform/drives/image/ImageVolume.h"
 #include "platform/files/FileAttributes.h"
 
@@ -99,10 +101,17 @@ std::optional<quint32> ImageDrive::attributes(const QString& path) const {
     return entry ? std::optional(entry->attributes) : std::nullopt;
 }
 
+// A file read ahead in this operation is taken from there; anything else that
+// read ahead left (a missing file, a folder, two entries of the name, a file too
+// large) is read here, and fails with its reason.
 ImageDrive::Contents ImageDrive::read(const QString& path, qint64 maxBytes) const {
     const auto place = placeOf(path);
     if (!place)
         return {FileResult::failure(FileError::IsFolder), {}};
+    const QByteArray* readAhead =
+        ImageSession::forImage(m_image)->readAheadContents(place->folder + QStringList{place->name});
+    if (readAhead && readAhead->size() <= maxBytes)
+        return {FileResult::success(), *readAhead};
     const ImageVolume volume(m_letter, m_image, Use::Read, place->folder);
     if (!volume.result() && !volume.folderMissing())
         return {volume.result(), {}};
@@ -120,6 +129,18 @@ ImageDrive::Contents ImageDrive::read(const QString& path, qint64 maxBytes) cons
     if (!typed.ok())
         return {volume.problem(QStringLiteral("cannot be read: ") + typed.reason()), {}};
     return {FileResult::success(), typed.output};
+}
+
+void ImageDrive::readAhead(const QStringList& paths, qint64 maxBytes) const {
+    if (!DriveOperation::current())
+        return;
+    QList<QStringList> files;
+    for (const QString& path : paths) {
+        const auto place = placeOf(path);
+        if (place && !WildcardPattern::hasWildcards(place->name))
+            files.append(place->folder + QStringList{place->name});
+    }
+    ImageSession::forImage(m_image)->readAhead(files, maxBytes);
 }
 
 FileResult ImageDrive::write(const QString& path, const QByteArray& data) const {

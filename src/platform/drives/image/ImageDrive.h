@@ -33,6 +33,8 @@ public:
                                     ListKind kind) const override;
     std::optional<quint32> attributes(const QString& path) const override;
     Contents read(const QString& path, qint64 maxBytes) const override;
+    // With one mtools call for all of them (ImageSession::readAhead).
+    void readAhead(const QStringList& paths, qint64 maxBytes) const override;
     FileResult write(const QString& path, const QByteArray& data) const override;
     FileResult replaceKeepingAttributes(const QString& path, const QByteArray& data) const override;
     FileResult create(const QString& path, const QByteArray& data) const override;
