@@ -20,6 +20,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -161,6 +162,8 @@ private Q_SLOTS:
     void screensBackedUpInstalledAndRestored();
     void driveList();
     void searchWalksTheVolume();
+    void searchListsTheVolumeOnce();
+    void searchStoppedWhileListing();
     void pipeInPlaceOfTheImage_data();
     void pipeInPlaceOfTheImage();
     void changesByOtherProgramsAreSeen();
@@ -477,6 +480,48 @@ void TestImageDrive::searchWalksTheVolume() {
     QCOMPARE(sorted(found.mid(0, 2)), QStringList({"C:\\LOGO.SYS", "C:\\MSDOS.SYS"}));
     QCOMPARE(sorted(found.mid(2, 2)), QStringList({"C:\\WIN95\\LOGOS.SYS", "C:\\WIN95\\LOGOW.SYS"}));
     QCOMPARE(found.at(4), QStringLiteral("C:\\WIN95\\SYSTEM\\DEEP.SYS"));
+}
+
+// The whole walk costs one mtools command, however many folders it enters.
+void TestImageDrive::searchListsTheVolumeOnce() {
+    TestEnvironment env;
+    makeWindows95(env);
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WIN95/SYSTEM/DEEP.SYS")), "x");
+    VLM_PREPARE_DRIVE(drive, env, DriveKind::PartitionedFat16);
+    MtoolsShim shim(env.root() + QStringLiteral("/shim"));
+    const QString log = env.root() + QStringLiteral("/steps");
+    QVERIFY(shim.wrap("mattrib", QStringLiteral("echo \"$*\" >> '%1'\nexec \"$REAL\" \"$@\"").arg(log)));
+    shim.activate();
+
+    DriveSearch search(QStringLiteral("*.sys"));
+    QStringList found;
+    search.fileFound = [&](const QString& path) { found << path; };
+    QCOMPARE(search.run(QStringLiteral("C:\\")), 5);
+    QCOMPARE(found.last(), QStringLiteral("C:\\WIN95\\SYSTEM\\DEEP.SYS"));
+    const QStringList steps =
+        QString::fromUtf8(TestEnvironment::readFile(log)).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(steps.size(), 1);
+    QVERIFY2(steps.first().endsWith(QStringLiteral("-/ -X -- ::/")), qPrintable(steps.first()));
+}
+
+// Stop while the listing still comes ends it, and its mtools command, at once.
+void TestImageDrive::searchStoppedWhileListing() {
+    TestEnvironment env;
+    makeWindows95(env);
+    VLM_PREPARE_DRIVE(drive, env, DriveKind::PartitionedFat16);
+    MtoolsShim shim(env.root() + QStringLiteral("/shim"));
+    QVERIFY(shim.wrap("mattrib", QStringLiteral("\"$REAL\" \"$@\"\nexec sleep 60")));
+    shim.activate();
+
+    DriveSearch search(QStringLiteral("*.sys"));
+    int asked = 0;
+    search.stillWanted = [&] { return ++asked < 2; };
+    search.folderDone = [] { return false; };
+    QElapsedTimer took;
+    took.start();
+    QCOMPARE(search.run(QStringLiteral("C:\\")), 0);
+    QCOMPARE(asked, 2);
+    QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
 }
 
 // The image's path swapped for a named pipe after the drive was chosen: no read and

@@ -81,10 +81,6 @@ std::optional<QStringList> ImageDrive::namesIn(const QStringList& folder, const 
     return names;
 }
 
-std::optional<QList<Entry>> ImageDrive::entries(const QString& folder) const {
-    return entriesIn(DosPath::parse(folder).components);
-}
-
 std::optional<QList<Entry>> ImageDrive::entriesIn(const QStringList& folder) const {
     const ImageVolume volume(m_letter, m_image, Use::Read, folder);
     if (!volume.result())
@@ -206,6 +202,5 @@ std::unique_ptr<WalkFolder> ImageDrive::openFolder(const QString& dosFolder) con
     const auto found = attributes(dosFolder);
     if (!found || !(*found & FileAttributes::Directory))
         return nullptr;
-    const QString path = dosFolder.endsWith(u'\\') ? dosFolder : dosFolder + u'\\';
-    return std::make_unique<ImageFolder>(*this, path, *found);
+    return std::make_unique<ImageFolder>(m_image, DosPath::parse(dosFolder).components, *found);
 }

@@ -42,10 +42,6 @@ public:
     QString label() const override;
     std::unique_ptr<WalkFolder> openFolder(const QString& dosFolder) const override;
 
-    // A folder's entries with their DOS attributes, in directory order; nothing when
-    // the folder cannot be listed.
-    std::optional<QList<ImageVolume::Entry>> entries(const QString& folder) const;
-
 private:
     FileResult writeFile(const QString& path, const QByteArray& data, ImageWrite::Mode mode) const;
     std::optional<QStringList> namesIn(const QStringList& folder, const QString& pattern,
