@@ -136,7 +136,12 @@ void ImageDrive::readAhead(const QStringList& paths, qint64 maxBytes) const {
         if (place && !WildcardPattern::hasWildcards(place->name))
             files.append(place->folder + QStringList{place->name});
     }
-    ImageSession::forImage(m_image)->readAhead(files, maxBytes);
+    QList<QStringList> folders;
+    for (const QStringList& file : std::as_const(files))
+        folders.append(file.mid(0, file.size() - 1));
+    const auto session = ImageSession::forImage(m_image);
+    session->listAhead(folders);
+    session->readAhead(files, maxBytes);
 }
 
 FileResult ImageDrive::write(const QString& path, const QByteArray& data) const {

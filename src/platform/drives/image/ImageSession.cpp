@@ -7,14 +7,12 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-QString keyOf(const QStringList& names) {
-    return names.join(u'/').toCaseFolded();
-}
 
 // How often mcopy -v said it copied each file: "Copying ::/WINDOWS/LOGOW.SYS", the
 // name as it was given, once for each entry of that name. Nothing where it said
@@ -32,7 +30,44 @@ std::optional<QHash<QString, int>> copiesIn(const QByteArray& verboseOutput) {
     return copies;
 }
 
+// "mattrib -X ::/* ::/WINDOWS/*" shows each entry as "A ::/WINDOWS/LOGOW.SYS", the
+// folders in the order given: the lines of each folder, by the folder's path as it
+// was given, case-folded; nothing where a line belongs to none of them.
+std::optional<QHash<QString, QByteArray>> linesByFolder(const QByteArray& output,
+                                                        const QHash<QString, QByteArray>& folders) {
+    QHash<QString, QByteArray> lines = folders;
+    for (const QByteArray& line : output.split('\n')) {
+        const qsizetype path = line.indexOf("::/");
+        if (line.isEmpty())
+            continue;
+        if (path < 0)
+            return std::nullopt;
+        const QByteArray names = line.mid(path + 3);
+        const QString folder = QString::fromUtf8(names.left(std::max<qsizetype>(names.lastIndexOf('/'), 0)));
+        const auto found = lines.find(folder.toCaseFolded());
+        if (found == lines.end())
+            return std::nullopt;
+        *found += line + '\n';
+    }
+    return lines;
+}
+
+// Whether mattrib said nothing but that some of the patterns matched nothing:
+// "mattrib: File "::/WINDOWS/*" not found", after the program's name as it was started.
+bool onlyNotFound(QString message, const QStringList& patterns) {
+    for (const QString& pattern : patterns)
+        message.remove(QStringLiteral("File \"") + pattern + QStringLiteral("\" not found"));
+    const QStringList rest = message.split(u' ', Qt::SkipEmptyParts);
+    return !rest.isEmpty() && std::all_of(rest.cbegin(), rest.cend(), [](const QString& word) {
+        return word.endsWith(QStringLiteral("mattrib:"));
+    });
+}
+
 } // namespace
+
+QString ImageSession::keyOf(const QStringList& names) {
+    return names.join(u'/').toCaseFolded();
+}
 
 bool ImageSession::Stamp::operator==(const Stamp& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
@@ -162,6 +197,40 @@ void ImageSession::readAhead(const QList<QStringList>& files, qint64 maxBytes) {
         QFile contents(copy.filePath());
         if (contents.open(QIODevice::ReadOnly))
             m_readAhead.insert(keyOf(file), contents.readAll());
+    }
+}
+
+void ImageSession::listAhead(const QList<QStringList>& folders) {
+    if (open())
+        return;
+    QHash<QString, QByteArray> wanted;
+    QHash<QString, QStringList> namesOf;
+    QStringList patterns;
+    for (const QStringList& folder : folders) {
+        if (this->folder(folder) || wanted.contains(keyOf(folder)))
+            continue;
+        wanted.insert(keyOf(folder), {});
+        namesOf.insert(keyOf(folder), folder);
+        patterns.append(folder.isEmpty() ? QStringLiteral("::/*")
+                                         : Mtools::path(folder) + QStringLiteral("/*"));
+    }
+    if (patterns.size() < 2)
+        return;
+    const Mtools::Result listed = mtools().run(QStringLiteral("mattrib"), {QStringLiteral("-X")}, patterns);
+    const bool plain =
+        listed.ok() || (listed.outcome == Mtools::Outcome::Failed && onlyNotFound(listed.message, patterns));
+    const auto lines = plain ? linesByFolder(listed.output, wanted) : std::nullopt;
+    if (!lines)
+        return;
+    // A folder that lists nothing is missing: any other lists "." and "..", and only
+    // the root can be empty.
+    for (auto it = lines->cbegin(); it != lines->cend(); ++it) {
+        Folder listing;
+        listing.listing = std::make_shared<ImageListing>(ImageListing::parse(it.value()));
+        listing.missing = it.value().isEmpty() && !it.key().isEmpty();
+        if (listing.missing)
+            listing.result = FileResult::fromErrno(ENOENT);
+        keep(namesOf.value(it.key()), std::move(listing));
     }
 }
 

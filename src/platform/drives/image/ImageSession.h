@@ -57,17 +57,23 @@ public:
     // Drops every listing and every file read ahead, after a change that did not go
     // as planned.
     void forget();
-    // Drops the files read ahead, after a change.
-    void forgetReadAhead() { m_readAhead.clear(); }
+    // Drops a file read ahead, after a change of the program's own to it: the others
+    // are as they were.
+    void forgetReadAhead(const QStringList& file) { m_readAhead.remove(keyOf(file)); }
 
     // Reads files (each the names from the root) with one mtools call, so that the
     // reads that follow take them from here. Only what comes out plain is kept: one
     // file of the name, no larger than maxBytes; every other name is left to the
     // read itself, which says why.
     void readAhead(const QList<QStringList>& files, qint64 maxBytes);
+    // Lists folders (each the names from the root) with one mtools call, for the
+    // look-ups that follow; a folder is kept only where the whole listing came out
+    // plain, and is else left to be listed alone.
+    void listAhead(const QList<QStringList>& folders);
     const QByteArray* readAheadContents(const QStringList& file) const;
 
 private:
+    static QString keyOf(const QStringList& names);
     struct Stamp {
         dev_t device = 0;
         ino_t inode = 0;

@@ -49,12 +49,12 @@ FileResult ImageVolume::relist() {
 
 void ImageVolume::noteWritten(const Entry& entry) {
     m_listing->set(entry);
-    m_session->forgetReadAhead();
+    m_session->forgetReadAhead(m_folder + QStringList{entry.name});
 }
 
 void ImageVolume::noteRemoved(const QString& name) {
     m_listing->remove(name);
-    m_session->forgetReadAhead();
+    m_session->forgetReadAhead(m_folder + QStringList{name});
 }
 
 void ImageVolume::forgetListing() const {
