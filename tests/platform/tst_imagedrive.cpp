@@ -167,6 +167,7 @@ private Q_SLOTS:
     void pipeInPlaceOfTheImage_data();
     void pipeInPlaceOfTheImage();
     void changesByOtherProgramsAreSeen();
+    void oneOperationReadsEachThingOnce_data();
     void oneOperationReadsEachThingOnce();
     void changesBetweenOperationsAreSeen();
 };
@@ -590,9 +591,18 @@ void TestImageDrive::changesByOtherProgramsAreSeen() {
 // Within one operation (a start's load step: MSDOS.SYS, the three screens, whether
 // their backups exist) MSDOS.SYS is read once and each folder listed once; reads of
 // files read ahead start no mtools command at all.
+void TestImageDrive::oneOperationReadsEachThingOnce_data() {
+    QTest::addColumn<bool>("windowsFolder"); // C:\WINDOWS, where the screens are looked for first
+    QTest::newRow("an empty WINDOWS folder") << true;
+    QTest::newRow("no WINDOWS folder") << false;
+}
+
 void TestImageDrive::oneOperationReadsEachThingOnce() {
+    QFETCH(bool, windowsFolder);
     TestEnvironment env;
     makeWindows95(env);
+    if (!windowsFolder)
+        QVERIFY(QDir(env.onDriveC(QStringLiteral("WINDOWS"))).removeRecursively());
     VLM_PREPARE_DRIVE(drive, env, DriveKind::PartitionedFat16);
     MtoolsShim shim(env.root() + QStringLiteral("/shim"));
     const QString log = env.root() + QStringLiteral("/steps");
