@@ -1,10 +1,12 @@
-// Times the load step (the main window's load: the library, the installed screens,
-// the first-run backup) and an install of all three screens, on drive C: as a
-// folder and as a partitioned FAT16 disk image holding the same Windows 95 tree,
-// alternately in one run. Then the first install of the three screens (with their
-// backups) on a FAT16 disk image whose Windows folder holds only the screens,
-// against one whose Windows folder holds 65,530 entries, alternately too. Prints
-// the median of each.
+// Times, on drive C: as a folder and as a partitioned FAT16 disk image holding the
+// same Windows 95 tree, alternately in one run: the load step of a first start (with
+// the first-run backups) and of every start after it, an install of all three
+// screens, the main window's start (built, loaded and shown, offscreen), and the find
+// window's search for *.bmp over 5,000 folders and 50,000 files, against one
+// "mattrib -/ -X ::/" over the same image. Then the first install of the three
+// screens (with their backups) on a FAT16 disk image whose Windows folder holds only
+// the screens, against one whose Windows folder holds 65,530 entries, alternately
+// too. Prints the median of each, with the goals.
 //
 //   vlm_bench_imagedrive [rounds]      (run from the build folder, as the program is)
 
@@ -13,11 +15,16 @@
 #include "RawFat16.h"
 #include "TestDrive.h"
 #include "TestEnvironment.h"
+#include "find/DriveSearch.h"
 #include "install/ScreenFileService.h"
 #include "main_window/frmMain.h"
+#include "platform/drives/DriveOperation.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +47,9 @@ void makeWindows95(const TestEnvironment& env) {
     }
 }
 
+// As the install window does: the three screens in one operation on the drives.
 void installThreeScreens() {
+    const DriveOperation operation;
     const Picture screens[] = {Picture(Fixtures::screenImage(4)), Picture(Fixtures::screenImage(5)),
                                Picture(Fixtures::screenImage(6))};
     for (const Screen screen : ScreenFileService::Screens) {
@@ -52,9 +61,15 @@ void installThreeScreens() {
 }
 
 struct Times {
-    double loadMs = 0;
+    double firstLoadMs = 0; // with the first-run backups
+    double laterLoadMs = 0;
     double installMs = 0;
+    double startMs = 0; // a later start: the window built, loaded and shown
 };
+
+double msSince(const QElapsedTimer& timer) {
+    return timer.nsecsElapsed() / 1e6;
+}
 
 Times timeOneRound(DriveKind kind) {
     TestEnvironment env;
@@ -66,15 +81,77 @@ Times timeOneRound(DriveKind kind) {
     }
     Times times;
     QElapsedTimer timer;
-    frmMain window;
-    timer.start();
-    window.load();
-    times.loadMs = timer.nsecsElapsed() / 1e6;
-
+    {
+        frmMain window;
+        timer.start();
+        window.load();
+        times.firstLoadMs = msSince(timer);
+    }
+    {
+        frmMain window;
+        timer.start();
+        window.load();
+        times.laterLoadMs = msSince(timer);
+    }
     timer.start();
     installThreeScreens();
-    times.installMs = timer.nsecsElapsed() / 1e6;
+    times.installMs = msSince(timer);
+
+    timer.start();
+    {
+        frmMain window;
+        window.load();
+        window.show();
+        QCoreApplication::processEvents();
+        times.startMs = msSince(timer);
+    }
     return times;
+}
+
+constexpr int FindFolders = 5'000;
+constexpr int FindFiles = 50'000;
+
+// 5,000 folders, each the fourth part of a parent's children, and 50,000 empty files
+// spread over them, one in ten a bitmap.
+void makeFindTree(const QString& root) {
+    QStringList folders{root};
+    for (int n = 1; n <= FindFolders; ++n) {
+        folders.append(folders.at((n - 1) / 4) + QStringLiteral("/DIR%1").arg(n));
+        QDir().mkpath(folders.last());
+    }
+    for (int n = 0; n < FindFiles; ++n) {
+        const QString name =
+            n % 10 == 0 ? QStringLiteral("PIC%1.BMP").arg(n) : QStringLiteral("F%1.TXT").arg(n);
+        QFile file(folders.at(1 + n % FindFolders) + u'/' + name);
+        if (!file.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot make %s\n", qPrintable(file.fileName()));
+            std::exit(1);
+        }
+    }
+}
+
+double timeFind() {
+    QElapsedTimer timer;
+    timer.start();
+    DriveSearch search(QStringLiteral("*.bmp"));
+    const qint64 found = search.run(QStringLiteral("C:\\"));
+    if (found != FindFiles / 10) {
+        std::fprintf(stderr, "find found %lld files\n", found);
+        std::exit(1);
+    }
+    return msSince(timer);
+}
+
+// One mtools command over the whole image, its output read to the end.
+double timeMtools(const QString& image, const QStringList& arguments) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(QStringLiteral("mattrib"),
+                  QStringList{QStringLiteral("-i"), DiskImages::mtoolsImage(image)} + arguments);
+    process.waitForFinished(-1);
+    process.readAllStandardOutput();
+    return msSince(timer);
 }
 
 constexpr int FullFolderEntries = 65'530;
@@ -129,19 +206,53 @@ int main(int argc, char** argv) {
         return 1;
     }
     const DriveKind kinds[] = {DriveKind::Folder, DriveKind::PartitionedFat16};
-    std::map<DriveKind, std::vector<double>> loads;
-    std::map<DriveKind, std::vector<double>> installs;
+    std::map<DriveKind, std::vector<double>> firstLoads, laterLoads, installs, starts, finds;
     for (int round = 0; round < rounds; ++round) {
         for (const DriveKind kind : kinds) {
             const Times times = timeOneRound(kind);
-            loads[kind].push_back(times.loadMs);
+            firstLoads[kind].push_back(times.firstLoadMs);
+            laterLoads[kind].push_back(times.laterLoadMs);
             installs[kind].push_back(times.installMs);
+            starts[kind].push_back(times.startMs);
         }
     }
-    std::printf("median of %d rounds      load step    install of 3 screens\n", rounds);
-    for (const DriveKind kind : kinds)
-        std::printf("%-22s %9.1f ms %15.1f ms\n", DiskImages::kindName(kind), median(loads[kind]),
-                    median(installs[kind]));
+    std::vector<double> mattribs;
+    {
+        TestEnvironment env;
+        makeFindTree(env.driveC());
+        const QString image = env.root() + QStringLiteral("/find.img");
+        if (const QString failed = DiskImages::make(DriveKind::PartitionedFat16, image, env.driveC());
+            !failed.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(failed));
+            return 1;
+        }
+        for (int round = 0; round < rounds; ++round) {
+            for (const DriveKind kind : kinds) {
+                env.mapDrive(u'c', kind == DriveKind::Folder ? env.driveC() : image);
+                finds[kind].push_back(timeFind());
+            }
+            mattribs.push_back(
+                timeMtools(image, {QStringLiteral("-/"), QStringLiteral("-X"), QStringLiteral("::/")}));
+        }
+    }
+
+    // goal: the most the image may take, in times the folder's; 0: none set.
+    const auto row = [&](const char* measure, std::map<DriveKind, std::vector<double>>& times, double goal) {
+        const double folder = median(times[DriveKind::Folder]);
+        const double image = median(times[DriveKind::PartitionedFat16]);
+        std::printf("%-48s %9.1f ms %9.1f ms %7.2f x", measure, image, folder, image / folder);
+        std::printf(goal > 0 ? "   goal: at most %.1f x\n" : "\n", goal);
+    };
+    std::printf("median of %d rounds                                  image     folder     ratio\n", rounds);
+    row("load step, every start after the first", laterLoads, 3);
+    row("load step, first start (with the backups)", firstLoads, 0);
+    row("install of three screens", installs, 3);
+    row("start: window built, loaded, shown (offscreen)", starts, 1.1);
+    row("find *.bmp, 5,000 folders, 50,000 files", finds, 0);
+    const double mattrib = median(mattribs);
+    const double imageFind = median(finds[DriveKind::PartitionedFat16]);
+    std::printf("%-48s %9.1f ms %9.1f ms %7.2f x   goal: at most 3.0 x\n",
+                "find on the image, against mattrib -/ -X ::/", imageFind, mattrib, imageFind / mattrib);
 
     std::map<int, std::vector<double>> first;
     std::map<int, std::vector<double>> next;

@@ -5,6 +5,7 @@
 #include "install/ScreenFileService.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/DriveOperation.h"
 
 #include <QTextStream>
 #include <algorithm>
@@ -107,6 +108,7 @@ bool install(Screen screen, const Source& source, QTextStream& out, QTextStream&
 }
 
 int run(const Files& files, QTextStream& out, QTextStream& err) {
+    const DriveOperation operation;
     std::map<Screen, Source> sources;
     bool allScreens = true;
     for (const auto& [screen, file] : files) {

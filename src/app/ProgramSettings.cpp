@@ -2,6 +2,8 @@
 
 #include "app/SettingsStore.h"
 
+#include <QSet>
+
 namespace {
 
 const QString MainSection = QStringLiteral("Main");
@@ -53,19 +55,26 @@ bool turnHintOff() {
 }
 
 // The key names are not read: the values come in the order the store keeps them.
-QStringList userImports() {
+QStringList userImports(bool* asSaved) {
     QStringList paths;
-    for (const auto& [key, path] : SettingsStore().getAll(RecentSection))
+    const QList<QPair<QString, QString>> stored = SettingsStore().getAll(RecentSection);
+    for (const auto& [key, path] : stored)
         paths.append(path);
+    if (asSaved)
+        *asSaved = stored == numbered(paths);
     return paths;
 }
 
 bool saveUserImports(const QStringList& paths, const QStringList& known) {
     return SettingsStore().changeSection(RecentSection, [&](const QList<QPair<QString, QString>>& stored) {
         QStringList merged = paths;
+        const QSet<QString> knownPaths(known.cbegin(), known.cend());
+        QSet<QString> mergedPaths(paths.cbegin(), paths.cend());
         for (const auto& [key, path] : stored) {
-            if (!known.contains(path) && !merged.contains(path))
+            if (!knownPaths.contains(path) && !mergedPaths.contains(path)) {
                 merged.append(path);
+                mergedPaths.insert(path);
+            }
         }
         return numbered(merged);
     });

@@ -19,7 +19,9 @@ bool turnHintOff();
 // Section "Recent": the user imports in library order, stored as "RecentFile" followed
 // by the import's position in the library, the first at 7.
 inline constexpr int FirstImportNumber = 7;
-QStringList userImports();
+// asSaved (where asked): whether the section is exactly what saveUserImports writes
+// for these paths, keys included.
+QStringList userImports(bool* asSaved = nullptr);
 // Leaves these imports in the section, with one read and one write, followed by the
 // imports that another copy of the program saved since this one read the section:
 // those that are neither in `paths` nor in `known` (the section as this copy last

@@ -5,6 +5,7 @@
 #include "app/ProgramSettings.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/DriveOperation.h"
 
 #include <QTextStream>
 #include <algorithm>
@@ -41,6 +42,7 @@ QStringList nextFirst(const QStringList& ordered, const QString& last) {
 }
 
 int run(const QString& hostFolder, QTextStream& out, QTextStream& err) {
+    const DriveOperation operation;
     const QString folder = DriveMap::toDosPath(hostFolder);
     const std::optional<QStringList> names =
         folder.isEmpty()

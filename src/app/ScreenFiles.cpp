@@ -1,20 +1,38 @@
 #include "app/ScreenFiles.h"
 
+#include "platform/drives/DosFileSystem.h"
 #include "platform/drives/WindowsDir.h"
 
 namespace {
 
-QString inPlace(Screen screen, const QString& startupName, const QString& waitName,
-                const QString& shutdownName) {
+struct Names {
+    QString startup;
+    QString wait;
+    QString shutdown;
+};
+
+const Names LiveNames = {QStringLiteral("logo.sys"), QStringLiteral("logow.sys"),
+                         QStringLiteral("logos.sys")};
+const Names BackupNames = {QStringLiteral("AltesLogo.sys"), QStringLiteral("AltesLogow.sys"),
+                           QStringLiteral("AltesLogos.sys")};
+
+// A screen is 129,078 bytes; a larger file is read alone, as usual.
+constexpr qint64 ReadAheadLimit = 4 * 1024 * 1024;
+
+QString inPlace(Screen screen, const Names& names, const QString& windowsDir) {
     switch (screen) {
     case Screen::Startup:
-        return QStringLiteral("C:\\") + startupName;
+        return QStringLiteral("C:\\") + names.startup;
     case Screen::Wait:
-        return WindowsDir() + u'\\' + waitName;
+        return windowsDir + u'\\' + names.wait;
     case Screen::Shutdown:
-        return WindowsDir() + u'\\' + shutdownName;
+        return windowsDir + u'\\' + names.shutdown;
     }
     return {};
+}
+
+QString inPlace(Screen screen, const Names& names) {
+    return inPlace(screen, names, screen == Screen::Startup ? QString() : WindowsDir());
 }
 
 } // namespace
@@ -22,13 +40,21 @@ QString inPlace(Screen screen, const QString& startupName, const QString& waitNa
 namespace ScreenFiles {
 
 QString live(Screen screen) {
-    return inPlace(screen, QStringLiteral("logo.sys"), QStringLiteral("logow.sys"),
-                   QStringLiteral("logos.sys"));
+    return inPlace(screen, LiveNames);
 }
 
 QString backup(Screen screen) {
-    return inPlace(screen, QStringLiteral("AltesLogo.sys"), QStringLiteral("AltesLogow.sys"),
-                   QStringLiteral("AltesLogos.sys"));
+    return inPlace(screen, BackupNames);
+}
+
+void readAheadLive() {
+    const QString& usual = WindowsDirFile::Default;
+    DosFileSystem::readAhead({WindowsDirFile::MsdosSys, live(Screen::Startup),
+                              inPlace(Screen::Wait, LiveNames, usual),
+                              inPlace(Screen::Shutdown, LiveNames, usual)},
+                             ReadAheadLimit);
+    if (WindowsDir().compare(usual, Qt::CaseInsensitive) != 0)
+        DosFileSystem::readAhead({live(Screen::Wait), live(Screen::Shutdown)}, ReadAheadLimit);
 }
 
 } // namespace ScreenFiles

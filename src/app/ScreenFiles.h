@@ -13,4 +13,10 @@ namespace ScreenFiles {
 QString live(Screen screen);
 QString backup(Screen screen);
 
+// Within a DriveOperation: reads C:\MSDOS.SYS and the three live screens ahead, in
+// one go where the drive can (a disk image: one mtools call), on the guess that
+// MSDOS.SYS names the usual Windows directory; where it names another, the screens
+// there are read ahead in a second go.
+void readAheadLive();
+
 } // namespace ScreenFiles

@@ -55,6 +55,7 @@ qint64 DriveSearch::walk(std::unique_ptr<WalkFolder> root, const QString& startF
         return !folderDone || folderDone();
     };
 
+    root->keepGoing = stillWanted;
     if (root->isPseudoFileSystem() || !search(std::move(root), startFolder))
         return found;
     while (!levels.empty()) {

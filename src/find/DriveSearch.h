@@ -13,8 +13,9 @@ class WalkFolder;
 // read-only, hidden, system and archive folders and the kernel's pseudo file
 // systems are not entered. A folder or file that cannot be read is skipped.
 //
-// The drive may be a host folder or a disk image. The walk keeps a stack of the folders it is in, each with
-// the subfolders still to search, so its time is linear in the number of entries.
+// The drive may be a host folder or a disk image (whose first folder lists the whole
+// drive with one mtools command). The walk keeps a stack of the folders it is in, each
+// with the subfolders still to search, so its time is linear in the number of entries.
 class DriveSearch {
 public:
     // The pattern is matched against file names with Windows wildcards.
@@ -26,6 +27,9 @@ public:
     std::function<void(const QString& path)> fileFound;
     // Called after each folder; the walk goes on while it returns true.
     std::function<bool()> folderDone;
+    // Called now and then while one read takes long (on a disk image the first folder's
+    // read lists the whole drive at once); the walk ends when it returns false.
+    std::function<bool()> stillWanted;
 
     // Searches the folder ("C:\") and everything below it; the number of files found.
     // A folder that cannot be opened gives 0.

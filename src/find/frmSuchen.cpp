@@ -158,6 +158,7 @@ qint64 frmSuchen::search(const QString& startFolder) {
     walk.folderEntered = [this](const QString& folder) { m_folder = folder; };
     walk.fileFound = [this](const QString& path) { m_newLines.append(path); };
     walk.folderDone = [this] { return handOver(); };
+    walk.stillWanted = [this] { return handOver(); };
     m_sinceProgressShown.invalidate();
     const qint64 found = walk.run(startFolder);
     showNewLines();

@@ -6,6 +6,7 @@
 #include "install/ScreenFileService.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
+#include "platform/drives/DriveOperation.h"
 #include "platform/drives/LongWriteNotice.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FixedSizeWindow.h"
@@ -63,6 +64,7 @@ void Form2::Timer1_Timer() {
     QStringList failed;
     {
         const LongWriteNotice notice([this] { showStillWriting(); });
+        const DriveOperation operation;
         for (const auto& [slot, screen] : writes) {
             if (const FileResult written = ScreenFileService::install(screen, slot->picture()); !written)
                 failed << ScreenFiles::live(screen) + QStringLiteral(": ") + written.reason();

@@ -39,6 +39,21 @@ void ImageLibrary::addUserImport(const QString& path) {
         addNode(m_nodes.at(1), path, FileIcon);
 }
 
+void ImageLibrary::addUserImports(const QStringList& paths) {
+    if (m_nodes.size() < 2)
+        return;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(paths.size());
+    for (const QString& path : paths) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, path);
+        item->setIcon(0, ImageList::icon(FileIcon));
+        items << item;
+    }
+    m_nodes.at(1)->addChildren(items);
+    m_nodes << items;
+}
+
 void ImageLibrary::removeUserImports() {
     while (m_nodes.size() >= FirstUserImport)
         delete m_nodes.takeLast();

@@ -19,6 +19,8 @@ public:
     void addFixedNodes();
     // Appends a user import as the last child of "User imports".
     void addUserImport(const QString& path);
+    // Many at once, as the start fills the tree: one insertion into the tree for all.
+    void addUserImports(const QStringList& paths);
     void removeUserImports();
 
     int nodeCount() const;

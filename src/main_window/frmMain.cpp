@@ -20,6 +20,7 @@
 #include "main_window/PictureControl.h"
 #include "main_window/PictureHolder.h"
 #include "platform/drives/DosFileSystem.h"
+#include "platform/drives/DriveOperation.h"
 #include "platform/drives/WindowsDir.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowCentring.h"
@@ -87,7 +88,10 @@ frmMain::~frmMain() = default;
 
 // ---------------------------------------------------------------- load step
 
+// One operation on the drives: MSDOS.SYS is read once, a disk image's folders are
+// listed once and the screens read with as few mtools calls as can be.
 void frmMain::load() {
+    const DriveOperation operation;
     LOADRecentFiles();
     centreOnScreen();
     loadInstalledScreens();
@@ -104,6 +108,7 @@ void frmMain::centreOnScreen() {
 }
 
 void frmMain::loadInstalledScreens() {
+    ScreenFiles::readAheadLive();
     const std::pair<PictureControl*, Screen> slots[] = {
         {Startlogo, Screen::Startup}, {WaitForShutdown, Screen::Wait}, {Shutdown, Screen::Shutdown}};
     for (const auto& [slot, screen] : slots) {
@@ -127,20 +132,23 @@ void frmMain::makeFirstRunBackup() {
 
 void frmMain::LOADRecentFiles() {
     TV1->addFixedNodes();
-    m_storedImports = ProgramSettings::userImports();
-    for (const QString& path : std::as_const(m_storedImports))
-        TV1->addUserImport(path);
+    m_storedImports = ProgramSettings::userImports(&m_importsAsSaved);
+    TV1->addUserImports(m_storedImports);
 }
 
 // The section is written whole, so that keys the tree no longer explains (a hand-edited
 // one, or one beyond the last import) do not come back as duplicates next time. The
 // imports another copy of the program saved meanwhile are kept after this copy's.
+// Nothing is written where the tree holds what was read, as this program saves it:
+// the file has it already, with what other copies saved since.
 void frmMain::SAVERecentFiles() {
     QStringList imports;
     for (int n = ImageLibrary::FirstUserImport; n <= TV1->nodeCount(); ++n)
         imports.append(TV1->nodeText(n));
+    if (m_importsAsSaved && imports == m_storedImports)
+        return;
     ProgramSettings::saveUserImports(imports, m_storedImports);
-    m_storedImports = ProgramSettings::userImports();
+    m_storedImports = ProgramSettings::userImports(&m_importsAsSaved);
 }
 
 void frmMain::AB() {
@@ -169,6 +177,7 @@ void frmMain::TV1_NodeClick(const QString& text) {
 void frmMain::umZuruecksetzen_Click() {
     ProgramSettings::clearUserImports();
     m_storedImports.clear();
+    m_importsAsSaved = true;
     TV1->removeUserImports();
 }
 
@@ -382,6 +391,7 @@ void frmMain::umRestoreLogos_Click() {
             MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No};
         return Dialogs::current().messageBox(this, question) == MsgAnswer::Yes;
     };
+    const DriveOperation operation;
     const RestoreOutcome restored = ScreenFileService::restore(
         {Startlogo->picture(), WaitForShutdown->picture(), Shutdown->picture()}, askToRemoveStartupScreen);
     loadInstalledScreens();

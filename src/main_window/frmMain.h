@@ -159,5 +159,7 @@ private:
     ManualDrag* m_drag;
     // The user imports as this window last read or left them in the settings store.
     QStringList m_storedImports;
+    // Whether the store holds them as this window saves them (keys included).
+    bool m_importsAsSaved = false;
     bool m_unloaded = false;
 };

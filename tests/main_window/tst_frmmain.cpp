@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/LOGO.h"
 #include "app/Program.h"
+#include "app/ProgramSettings.h"
 #include "app/SettingsStore.h"
 #include "install/ScreenFileService.h"
 #include "main_window/ImageLibrary.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void savedImportsAreExactlyTheTree_data();
     void savedImportsAreExactlyTheTree();
     void longLibraryIsSavedAtOnce();
+    void importsWrittenOnlyWhenChanged_data();
+    void importsWrittenOnlyWhenChanged();
     void importsAnotherCopySavedAreKept();
     void clickingAFileShowsIt();
     void clickingAMissingFileReports();
@@ -368,6 +372,37 @@ void TestFrmMain::savedImportsAreExactlyTheTree() {
     }
     QCOMPARE(SettingsStore().getAll(QStringLiteral("Recent")), expected);
     QCOMPARE(SettingsStore().get(QStringLiteral("Main"), QStringLiteral("1st time")), QStringLiteral("True"));
+}
+
+void TestFrmMain::importsWrittenOnlyWhenChanged_data() {
+    QTest::addColumn<QString>("added"); // an import added while the window runs
+    QTest::addColumn<bool>("written");
+    QTest::newRow("library unchanged") << QString() << false;
+    QTest::newRow("one import added") << QStringLiteral("C:\\c.bmp") << true;
+}
+
+// Quitting writes the settings store only where the library changed: the file keeps
+// its inode (every write replaces it) and its contents otherwise.
+void TestFrmMain::importsWrittenOnlyWhenChanged() {
+    QFETCH(QString, added);
+    QFETCH(bool, written);
+    const QByteArray stored =
+        "[Main]\n1st time=True\n\n[Recent]\nRecentFile7=C:\\a.bmp\nRecentFile8=C:\\b.bmp\n";
+    QVERIFY(TestEnvironment::writeFile(SettingsStore().filePath(), stored));
+    const auto inode = [] {
+        struct stat file {};
+        return stat(QFile::encodeName(SettingsStore().filePath()).constData(), &file) == 0 ? file.st_ino : 0;
+    };
+    const ino_t before = inode();
+    QVERIFY(before != 0);
+    {
+        Run run(*m_env);
+        if (!added.isEmpty())
+            run.window->TV1->addUserImport(added);
+    }
+    QCOMPARE(inode() != before, written);
+    QCOMPARE(TestEnvironment::readFile(SettingsStore().filePath()) != stored, written);
+    QCOMPARE(ProgramSettings::userImports().contains(added), written);
 }
 
 void TestFrmMain::longLibraryIsSavedAtOnce() {

@@ -4,12 +4,15 @@
 
 #include "DiskImages.h"
 #include "Fixtures.h"
+#include "MtoolsShim.h"
 #include "TestDrive.h"
 #include "TestEnvironment.h"
+#include "app/ScreenFiles.h"
 #include "find/DriveSearch.h"
 #include "install/ScreenFileService.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/DriveOperation.h"
 #include "platform/drives/Drives.h"
 #include "platform/drives/FileExists.h"
 #include "platform/drives/WindowsDir.h"
@@ -17,7 +20,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -157,9 +162,14 @@ private Q_SLOTS:
     void screensBackedUpInstalledAndRestored();
     void driveList();
     void searchWalksTheVolume();
+    void searchListsTheVolumeOnce();
+    void searchStoppedWhileListing();
     void pipeInPlaceOfTheImage_data();
     void pipeInPlaceOfTheImage();
     void changesByOtherProgramsAreSeen();
+    void oneOperationReadsEachThingOnce_data();
+    void oneOperationReadsEachThingOnce();
+    void changesBetweenOperationsAreSeen();
 };
 
 void TestImageDrive::initTestCase() {
@@ -473,6 +483,48 @@ void TestImageDrive::searchWalksTheVolume() {
     QCOMPARE(found.at(4), QStringLiteral("C:\\WIN95\\SYSTEM\\DEEP.SYS"));
 }
 
+// The whole walk costs one mtools command, however many folders it enters.
+void TestImageDrive::searchListsTheVolumeOnce() {
+    TestEnvironment env;
+    makeWindows95(env);
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WIN95/SYSTEM/DEEP.SYS")), "x");
+    VLM_PREPARE_DRIVE(drive, env, DriveKind::PartitionedFat16);
+    MtoolsShim shim(env.root() + QStringLiteral("/shim"));
+    const QString log = env.root() + QStringLiteral("/steps");
+    QVERIFY(shim.wrap("mattrib", QStringLiteral("echo \"$*\" >> '%1'\nexec \"$REAL\" \"$@\"").arg(log)));
+    shim.activate();
+
+    DriveSearch search(QStringLiteral("*.sys"));
+    QStringList found;
+    search.fileFound = [&](const QString& path) { found << path; };
+    QCOMPARE(search.run(QStringLiteral("C:\\")), 5);
+    QCOMPARE(found.last(), QStringLiteral("C:\\WIN95\\SYSTEM\\DEEP.SYS"));
+    const QStringList steps =
+        QString::fromUtf8(TestEnvironment::readFile(log)).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(steps.size(), 1);
+    QVERIFY2(steps.first().endsWith(QStringLiteral("-/ -X -- ::/")), qPrintable(steps.first()));
+}
+
+// Stop while the listing still comes ends it, and its mtools command, at once.
+void TestImageDrive::searchStoppedWhileListing() {
+    TestEnvironment env;
+    makeWindows95(env);
+    VLM_PREPARE_DRIVE(drive, env, DriveKind::PartitionedFat16);
+    MtoolsShim shim(env.root() + QStringLiteral("/shim"));
+    QVERIFY(shim.wrap("mattrib", QStringLiteral("\"$REAL\" \"$@\"\nexec sleep 60")));
+    shim.activate();
+
+    DriveSearch search(QStringLiteral("*.sys"));
+    int asked = 0;
+    search.stillWanted = [&] { return ++asked < 2; };
+    search.folderDone = [] { return false; };
+    QElapsedTimer took;
+    took.start();
+    QCOMPARE(search.run(QStringLiteral("C:\\")), 0);
+    QCOMPARE(asked, 2);
+    QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+}
+
 // The image's path swapped for a named pipe after the drive was chosen: no read and
 // no change blocks on it; each fails as on a file that is no regular file.
 void TestImageDrive::pipeInPlaceOfTheImage_data() {
@@ -513,8 +565,8 @@ void TestImageDrive::pipeInPlaceOfTheImage() {
         QVERIFY2(result.reason().contains(QStringLiteral("regular file")), qPrintable(result.reason()));
 }
 
-// Look-ups reuse a folder's listing while the image is unchanged; a change made by
-// another program in between is seen by the next look-up, and by the next change.
+// Outside an operation every look-up lists the folder: a change made by another
+// program in between is seen by the next look-up, and by the next change.
 void TestImageDrive::changesByOtherProgramsAreSeen() {
     TestEnvironment env;
     makeWindows95(env);
@@ -533,6 +585,82 @@ void TestImageDrive::changesByOtherProgramsAreSeen() {
              DosFileSystem::Presence::Absent);
     QVERIFY(DosFileSystem::createFile(QStringLiteral("C:\\WIN95\\other.sys"), "mine"));
     QCOMPARE(DosFileSystem::readFile(QStringLiteral("C:\\WIN95\\OTHER.SYS"), 100).data, QByteArray("mine"));
+    QCOMPARE(DiskImages::check(drive.image()), QString());
+}
+
+// Within one operation (a start's load step: MSDOS.SYS, the three screens, whether
+// their backups exist) MSDOS.SYS is read once and each folder listed once; reads of
+// files read ahead start no mtools command at all.
+void TestImageDrive::oneOperationReadsEachThingOnce_data() {
+    QTest::addColumn<bool>("windowsFolder"); // C:\WINDOWS, where the screens are looked for first
+    QTest::newRow("an empty WINDOWS folder") << true;
+    QTest::newRow("no WINDOWS folder") << false;
+}
+
+void TestImageDrive::oneOperationReadsEachThingOnce() {
+    QFETCH(bool, windowsFolder);
+    TestEnvironment env;
+    makeWindows95(env);
+    if (!windowsFolder)
+        QVERIFY(QDir(env.onDriveC(QStringLiteral("WINDOWS"))).removeRecursively());
+    VLM_PREPARE_DRIVE(drive, env, DriveKind::PartitionedFat16);
+    MtoolsShim shim(env.root() + QStringLiteral("/shim"));
+    const QString log = env.root() + QStringLiteral("/steps");
+    for (const char* tool : {"mattrib", "mcopy", "mtype"})
+        QVERIFY(shim.wrap(
+            tool,
+            QStringLiteral("echo \"$(basename \"$REAL\") $*\" >> '%1'\nexec \"$REAL\" \"$@\"").arg(log)));
+    shim.activate();
+
+    {
+        const DriveOperation operation;
+        ScreenFiles::readAheadLive();
+        for (const Screen screen : ScreenFileService::Screens) {
+            QVERIFY(DosFileSystem::loadPicture(ScreenFiles::live(screen)).ok());
+            QVERIFY(!ScreenFileService::hasBackup(screen));
+        }
+        QCOMPARE(WindowsDir(), QStringLiteral("C:\\WIN95"));
+    }
+    const QStringList steps =
+        QString::fromUtf8(TestEnvironment::readFile(log)).split(u'\n', Qt::SkipEmptyParts);
+    // The guess of C:\WINDOWS missed: a second read ahead for the screens in WIN95.
+    QCOMPARE(steps.filter(QStringLiteral("mcopy")).size(), 2);
+    QCOMPARE(steps.filter(QStringLiteral("MSDOS.SYS")).size(), 1);
+    QCOMPARE(steps.filter(QStringLiteral("mtype")).size(), 0);
+    QCOMPARE(steps.filter(QStringLiteral("-X -- ::/*")).size(), 1);
+    QCOMPARE(steps.filter(QStringLiteral("-X -- ::/WIN95/*")).size(), 1);
+    QCOMPARE(steps.size(), 4);
+}
+
+// Nothing is kept from one operation to the next: a change another program makes in
+// between is seen, also one within the same tick of the clock that leaves the
+// image's size and modification time as they were.
+void TestImageDrive::changesBetweenOperationsAreSeen() {
+    TestEnvironment env;
+    makeWindows95(env);
+    VLM_PREPARE_DRIVE(drive, env, DriveKind::PartitionedFat16);
+    const QString volume = DiskImages::mtoolsImage(drive.image());
+    const QString other = env.root() + QStringLiteral("/other");
+    TestEnvironment::writeFile(other, Fixtures::screenBmp(5));
+    const QString waitScreen = QStringLiteral("C:\\WIN95\\LOGOW.SYS");
+
+    const auto look = [&] {
+        const DriveOperation operation;
+        ScreenFiles::readAheadLive();
+        return std::pair(DosFileSystem::readFile(waitScreen, 1 << 20).data,
+                         DosFileSystem::lookUp(QStringLiteral("C:\\WIN95\\OTHER.SYS")).presence);
+    };
+    QCOMPARE(look(), std::pair(Fixtures::screenBmp(2), DosFileSystem::Presence::Absent));
+
+    struct stat before {};
+    QCOMPARE(stat(QFile::encodeName(drive.image()).constData(), &before), 0);
+    QCOMPARE(DiskImages::run("mcopy", {"-i", volume, "-o", other, "::/WIN95/LOGOW.SYS"}), QString());
+    QCOMPARE(DiskImages::run("mcopy", {"-i", volume, other, "::/WIN95/OTHER.SYS"}), QString());
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(drive.image()).constData(), times, 0), 0);
+    QCOMPARE(QFileInfo(drive.image()).size(), qint64(before.st_size));
+
+    QCOMPARE(look(), std::pair(Fixtures::screenBmp(5), DosFileSystem::Presence::Present));
     QCOMPARE(DiskImages::check(drive.image()), QString());
 }
 

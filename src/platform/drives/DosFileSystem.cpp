@@ -2,8 +2,11 @@
 
 #include "platform/drives/DosPath.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/DriveOperation.h"
 #include "platform/drives/Drives.h"
 #include "platform/pictures/PictureFile.h"
+
+#include <QMap>
 
 namespace {
 
@@ -78,21 +81,25 @@ FileResult DosFileSystem::copyToNewFile(const QString& from, const QString& to) 
 }
 
 FileResult DosFileSystem::deleteFile(const QString& path) {
+    DriveOperation::noteChange(path);
     const auto drive = Drives::forPath(path);
     return drive ? drive->remove(path) : unresolvable(path);
 }
 
 FileResult DosFileSystem::writeFile(const QString& path, const QByteArray& data) {
+    DriveOperation::noteChange(path);
     const auto drive = Drives::forPath(path);
     return drive ? drive->write(path, data) : unresolvable(path);
 }
 
 FileResult DosFileSystem::replaceKeepingAttributes(const QString& path, const QByteArray& data) {
+    DriveOperation::noteChange(path);
     const auto drive = Drives::forPath(path);
     return drive ? drive->replaceKeepingAttributes(path, data) : unresolvable(path);
 }
 
 FileResult DosFileSystem::createFile(const QString& path, const QByteArray& data) {
+    DriveOperation::noteChange(path);
     const auto drive = Drives::forPath(path);
     return drive ? drive->create(path, data) : unresolvable(path);
 }
@@ -117,6 +124,21 @@ std::optional<quint32> DosFileSystem::attributes(const QString& path) {
 DosFileSystem::Contents DosFileSystem::readFile(const QString& path, qint64 maxBytes) {
     const auto drive = Drives::forPath(path);
     return drive ? drive->read(path, maxBytes) : Contents{unresolvable(path), {}};
+}
+
+void DosFileSystem::readAhead(const QStringList& paths, qint64 maxBytes) {
+    if (!DriveOperation::current())
+        return;
+    QMap<QChar, QStringList> byDrive;
+    for (const QString& path : paths) {
+        const DosPath parsed = DosPath::parse(path);
+        if (parsed.kind == DosPath::Kind::Absolute)
+            byDrive[parsed.drive].append(path);
+    }
+    for (const QStringList& onDrive : std::as_const(byDrive)) {
+        if (const auto drive = Drives::forPath(onDrive.first()))
+            drive->readAhead(onDrive, maxBytes);
+    }
 }
 
 // A path that names no drive names no file either.

@@ -49,6 +49,9 @@ public:
     // (listPattern) cannot tell either, and says no file.
     static Lookup lookUp(const QString& path);
     static Contents readFile(const QString& path, qint64 maxBytes);
+    // Within a DriveOperation: reads these files now, together where their drive can
+    // (Drive::readAhead), for the operation's reads of them that follow.
+    static void readAhead(const QStringList& paths, qint64 maxBytes);
 
     static PictureLoad loadPicture(const QString& path);
     // Writes a picture as a Windows bitmap; fails for the empty picture (nothing is

@@ -42,6 +42,13 @@ public:
     virtual std::optional<quint32> attributes(const QString& path) const = 0;
     // The whole contents of a file; fails (TooLarge) for more than maxBytes.
     virtual Contents read(const QString& path, qint64 maxBytes) const = 0;
+    // Within a DriveOperation: reads these files (of at most maxBytes) now, together
+    // where the drive can, so that the operation's reads of them cost nothing more.
+    // A drive that reads each file as cheaply alone does nothing.
+    virtual void readAhead(const QStringList& paths, qint64 maxBytes) const {
+        Q_UNUSED(paths);
+        Q_UNUSED(maxBytes);
+    }
     // Replaces (or creates) a file atomically; a read-only file is refused.
     virtual FileResult write(const QString& path, const QByteArray& data) const = 0;
     // Replaces an existing file atomically even where it is read-only, and gives the

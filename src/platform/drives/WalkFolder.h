@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,4 +31,8 @@ public:
     // A subfolder that readEntries() listed; nothing when it is a link, is gone or
     // cannot be opened.
     virtual std::unique_ptr<WalkFolder> openSubfolder(const Entry& entry) const = 0;
+
+    // Asked now and then while a read takes long (on a disk image the first folder's
+    // read lists everything below it); the read is given up when it says no.
+    std::function<bool()> keepGoing;
 };

@@ -3,6 +3,7 @@
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DosPath.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/DriveOperation.h"
 #include "platform/files/HostPaths.h"
 #include "platform/settings/ConfigPaths.h"
 
@@ -12,12 +13,12 @@
 
 namespace {
 
-const QString DefaultWindowsDir = QStringLiteral("C:\\WINDOWS");
+const QString& DefaultWindowsDir = WindowsDirFile::Default;
 // A real MSDOS.SYS is under 2 KB; anything past this is not one.
 constexpr qint64 MaxMsdosSysSize = 64 * 1024;
 
 QString readMsdosSys() {
-    const auto msdosSys = DosFileSystem::readFile(QStringLiteral("C:\\MSDOS.SYS"), MaxMsdosSysSize);
+    const auto msdosSys = DosFileSystem::readFile(WindowsDirFile::MsdosSys, MaxMsdosSysSize);
     return msdosSys.result ? QString::fromLatin1(msdosSys.data) : QString();
 }
 
@@ -106,8 +107,15 @@ Choice choose() {
 
 } // namespace
 
+// Read once in a DriveOperation, and at each call outside one.
 QString WindowsDir() {
-    return choose().windowsDir;
+    DriveOperation* operation = DriveOperation::current();
+    if (operation && operation->windowsDir())
+        return *operation->windowsDir();
+    const QString windowsDir = choose().windowsDir;
+    if (operation)
+        operation->setWindowsDir(windowsDir);
+    return windowsDir;
 }
 
 QString WindowsDirRefusal() {

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
@@ -134,7 +135,24 @@ QString cannotOpen(int error) {
     return QStringLiteral("cannot be opened: ") + reason;
 }
 
-FileResult checkAndLock(int fd) {
+// The cheap test first: a read lease can be taken only while no process has the file
+// open for writing (a shared writable mapping keeps it open), so where one is taken
+// there is no other writer to look for. Taking one needs the file to be this user's
+// and the file system to allow leases; where it cannot be taken, nothing is known.
+// The lease is given back at once; should another process open the image meanwhile,
+// the signal that tells of it is one that is ignored.
+bool provenWithoutWriters(const QString& imagePath) {
+    const DiskImage::OpenFile image = DiskImage::open(imagePath, O_RDONLY);
+    if (image.fd < 0)
+        return false;
+    const bool leased = fcntl(image.fd, F_SETSIG, SIGURG) == 0 && fcntl(image.fd, F_SETLEASE, F_RDLCK) == 0;
+    if (leased)
+        fcntl(image.fd, F_SETLEASE, F_UNLCK);
+    close(image.fd);
+    return leased;
+}
+
+FileResult checkAndLock(int fd, bool withoutWriters) {
     struct stat image {};
     if (fstat(fd, &image) != 0)
         return FileResult::fromErrno(errno);
@@ -152,7 +170,7 @@ FileResult checkAndLock(int fd) {
         if (errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL)
             return FileResult::fromErrno(errno);
     }
-    if (const auto writer = otherWriter(image))
+    if (const auto writer = withoutWriters ? std::nullopt : otherWriter(image))
         return FileResult::failure(QStringLiteral("is open for writing in ") + writer->described() +
                                    ShutDownFirst);
     return FileResult::success();
@@ -166,12 +184,13 @@ ImageClaim ImageClaim::take(const QString& imagePath) {
     // As for files on a folder drive: a file without any write bit is read-only, also for root.
     if (stat(path.constData(), &entry) == 0 && !(entry.st_mode & AnyWriteBit))
         return ImageClaim(-1, FileResult::failure(QStringLiteral("is read-only")));
+    const bool withoutWriters = provenWithoutWriters(imagePath);
     const DiskImage::OpenFile image = DiskImage::open(imagePath, O_RDWR);
     if (image.fd < 0)
         return ImageClaim(-1, image.error ? FileResult::failure(cannotOpen(image.error))
                                           : FileResult::failure(QStringLiteral("is not a regular file")));
     const int fd = image.fd;
-    FileResult checked = checkAndLock(fd);
+    FileResult checked = checkAndLock(fd, withoutWriters);
     if (!checked) {
         close(fd);
         return ImageClaim(-1, std::move(checked));

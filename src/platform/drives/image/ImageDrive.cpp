@@ -1,8 +1,10 @@
 #include "platform/drives/image/ImageDrive.h"
 
 #include "platform/drives/DosPath.h"
+#include "platform/drives/DriveOperation.h"
 #include "platform/drives/WildcardPattern.h"
 #include "platform/drives/image/ImageFolder.h"
+#include "platform/drives/image/ImageSession.h"
 #include "platform/drives/image/ImageVolume.h"
 #include "platform/files/FileAttributes.h"
 
@@ -79,10 +81,6 @@ std::optional<QStringList> ImageDrive::namesIn(const QStringList& folder, const 
     return names;
 }
 
-std::optional<QList<Entry>> ImageDrive::entries(const QString& folder) const {
-    return entriesIn(DosPath::parse(folder).components);
-}
-
 std::optional<QList<Entry>> ImageDrive::entriesIn(const QStringList& folder) const {
     const ImageVolume volume(m_letter, m_image, Use::Read, folder);
     if (!volume.result())
@@ -99,10 +97,17 @@ std::optional<quint32> ImageDrive::attributes(const QString& path) const {
     return entry ? std::optional(entry->attributes) : std::nullopt;
 }
 
+// A file read ahead in this operation is taken from there; anything else that
+// read ahead left (a missing file, a folder, two entries of the name, a file too
+// large) is read here, and fails with its reason.
 ImageDrive::Contents ImageDrive::read(const QString& path, qint64 maxBytes) const {
     const auto place = placeOf(path);
     if (!place)
         return {FileResult::failure(FileError::IsFolder), {}};
+    const QByteArray* readAhead =
+        ImageSession::forImage(m_image)->readAheadContents(place->folder + QStringList{place->name});
+    if (readAhead && readAhead->size() <= maxBytes)
+        return {FileResult::success(), *readAhead};
     const ImageVolume volume(m_letter, m_image, Use::Read, place->folder);
     if (!volume.result() && !volume.folderMissing())
         return {volume.result(), {}};
@@ -120,6 +125,23 @@ ImageDrive::Contents ImageDrive::read(const QString& path, qint64 maxBytes) cons
     if (!typed.ok())
         return {volume.problem(QStringLiteral("cannot be read: ") + typed.reason()), {}};
     return {FileResult::success(), typed.output};
+}
+
+void ImageDrive::readAhead(const QStringList& paths, qint64 maxBytes) const {
+    if (!DriveOperation::current())
+        return;
+    QList<QStringList> files;
+    for (const QString& path : paths) {
+        const auto place = placeOf(path);
+        if (place && !WildcardPattern::hasWildcards(place->name))
+            files.append(place->folder + QStringList{place->name});
+    }
+    QList<QStringList> folders;
+    for (const QStringList& file : std::as_const(files))
+        folders.append(file.mid(0, file.size() - 1));
+    const auto session = ImageSession::forImage(m_image);
+    session->listAhead(folders);
+    session->readAhead(files, maxBytes);
 }
 
 FileResult ImageDrive::write(const QString& path, const QByteArray& data) const {
@@ -185,6 +207,5 @@ std::unique_ptr<WalkFolder> ImageDrive::openFolder(const QString& dosFolder) con
     const auto found = attributes(dosFolder);
     if (!found || !(*found & FileAttributes::Directory))
         return nullptr;
-    const QString path = dosFolder.endsWith(u'\\') ? dosFolder : dosFolder + u'\\';
-    return std::make_unique<ImageFolder>(*this, path, *found);
+    return std::make_unique<ImageFolder>(m_image, DosPath::parse(dosFolder).components, *found);
 }

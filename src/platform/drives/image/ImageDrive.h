@@ -33,16 +33,14 @@ public:
                                     ListKind kind) const override;
     std::optional<quint32> attributes(const QString& path) const override;
     Contents read(const QString& path, qint64 maxBytes) const override;
+    // With one mtools call for all of them (ImageSession::readAhead).
+    void readAhead(const QStringList& paths, qint64 maxBytes) const override;
     FileResult write(const QString& path, const QByteArray& data) const override;
     FileResult replaceKeepingAttributes(const QString& path, const QByteArray& data) const override;
     FileResult create(const QString& path, const QByteArray& data) const override;
     FileResult remove(const QString& path) const override;
     QString label() const override;
     std::unique_ptr<WalkFolder> openFolder(const QString& dosFolder) const override;
-
-    // A folder's entries with their DOS attributes, in directory order; nothing when
-    // the folder cannot be listed.
-    std::optional<QList<ImageVolume::Entry>> entries(const QString& folder) const;
 
 private:
     FileResult writeFile(const QString& path, const QByteArray& data, ImageWrite::Mode mode) const;

@@ -1,18 +1,14 @@
 #include "platform/drives/image/ImageFolder.h"
 
 std::optional<QList<ImageFolder::Entry>> ImageFolder::readEntries() {
-    const auto listed = m_drive.entries(m_path);
-    if (!listed)
-        return std::nullopt;
-    QList<Entry> entries;
-    entries.reserve(listed->size());
-    for (const ImageVolume::Entry& entry : *listed)
-        entries.append({entry.name, entry.isFolder(), entry.attributes, {}});
-    return entries;
+    if (!m_tree)
+        m_tree = ImageTree::read(m_image, m_folder, keepGoing);
+    return m_tree ? m_tree->entries(m_folder) : std::nullopt;
 }
 
 std::unique_ptr<WalkFolder> ImageFolder::openSubfolder(const Entry& entry) const {
-    if (!entry.isFolder)
+    if (!entry.isFolder || !m_tree)
         return nullptr;
-    return std::make_unique<ImageFolder>(m_drive, m_path + entry.name + u'\\', entry.attributes);
+    return std::make_unique<ImageFolder>(m_image, m_folder + QStringList{entry.name}, entry.attributes,
+                                         m_tree);
 }

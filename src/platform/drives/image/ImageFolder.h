@@ -1,18 +1,23 @@
 #pragma once
 
 #include "platform/drives/WalkFolder.h"
-#include "platform/drives/image/ImageDrive.h"
+#include "platform/drives/image/ImageTree.h"
 
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 // One folder of a drive that is a disk image, opened for a walk over the drive: the
-// counterpart of DriveFolder for image drives. Its entries come from one listing of
-// the folder on the volume, with their real DOS attributes.
+// counterpart of DriveFolder for image drives. The folder the walk starts from reads
+// everything below it with one mtools command (ImageTree); its subfolders take their
+// entries, with their real DOS attributes, from there.
 class ImageFolder : public WalkFolder {
 public:
-    // dosFolder ends in "\"; attributes are the folder's own.
-    ImageFolder(ImageDrive drive, QString dosFolder, quint32 attributes)
-        : m_drive(std::move(drive)), m_path(std::move(dosFolder)), m_attributes(attributes) {}
+    // folder: the names from the volume's root; attributes are the folder's own.
+    ImageFolder(QString image, QStringList folder, quint32 attributes,
+                std::shared_ptr<const ImageTree> tree = nullptr)
+        : m_image(std::move(image)), m_folder(std::move(folder)), m_attributes(attributes),
+          m_tree(std::move(tree)) {}
 
     quint32 attributes() const override { return m_attributes; }
     // A volume holds no kernel file systems.
@@ -21,7 +26,8 @@ public:
     std::unique_ptr<WalkFolder> openSubfolder(const Entry& entry) const override;
 
 private:
-    ImageDrive m_drive;
-    QString m_path;
+    QString m_image;
+    QStringList m_folder;
     quint32 m_attributes;
+    std::shared_ptr<const ImageTree> m_tree;
 };

@@ -14,7 +14,9 @@ constexpr std::pair<char, quint32> AttributeLetters[] = {{'R', FileAttributes::R
                                                          {'D', FileAttributes::Directory},
                                                          {'A', FileAttributes::Archive}};
 
-quint32 attributesOf(QByteArrayView letters) {
+} // namespace
+
+quint32 ImageListing::attributesOf(QByteArrayView letters) {
     quint32 attributes = 0;
     for (const auto& [letter, attribute] : AttributeLetters) {
         if (letters.contains(letter))
@@ -22,8 +24,6 @@ quint32 attributesOf(QByteArrayView letters) {
     }
     return attributes;
 }
-
-} // namespace
 
 bool ImageListing::Entry::isFolder() const {
     return attributes & FileAttributes::Directory;

@@ -20,6 +20,8 @@ public:
     ImageListing() = default;
     // "mattrib -X" shows one entry a line: its attribute letters, a blank, its path.
     static ImageListing parse(const QByteArray& mattribOutput);
+    // The attributes that mattrib's letters ("ASHR", "D") stand for.
+    static quint32 attributesOf(QByteArrayView letters);
 
     const QList<Entry>& entries() const { return m_entries; }
     // The entry of that name (the first where there are more).

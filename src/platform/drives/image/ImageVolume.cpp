@@ -1,95 +1,64 @@
 #include "platform/drives/image/ImageVolume.h"
 
-#include "platform/drives/image/DiskImage.h"
 #include "platform/files/FileAttributes.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
 
 ImageVolume::ImageVolume(QChar drive, const QString& image, Use use, const QStringList& folder)
-    : m_drive(drive), m_image(image), m_folder(folder) {
-    if (use == Use::Change) {
-        m_claim.emplace(ImageClaim::take(image));
-        if (!m_claim->result()) {
-            m_result = problem(m_claim->result().reason());
-            return;
-        }
-        m_claimedAs = ListingCache::stampOf(m_claim->fd());
-    } else {
-        const DiskImage::OpenFile opened = DiskImage::open(image, O_RDONLY);
-        m_readFd = opened.fd;
-        if (m_readFd < 0) {
-            m_result = problem(QStringLiteral("cannot be opened: ") + opened.result.reason());
-            return;
-        }
-    }
-    m_offset = DiskImage::fatVolumeOffset(fd());
-    if (!m_offset) {
-        m_result = problem(QStringLiteral("is not a FAT volume, nor a disk with a FAT partition"));
+    : m_drive(drive), m_image(image), m_folder(folder), m_session(ImageSession::forImage(image)) {
+    if (const auto unusable = use == Use::Change ? m_session->claim() : m_session->open()) {
+        m_result = problem(*unusable);
         return;
     }
     listFolder();
 }
 
-ImageVolume::~ImageVolume() {
-    if (m_readFd >= 0)
-        close(m_readFd);
-}
-
 void ImageVolume::listFolder() {
-    if (auto kept = ListingCache::find(fd(), m_folder)) {
-        m_listing = std::move(kept);
+    if (const ImageSession::Folder* kept = m_session->folder(m_folder)) {
+        take(*kept);
         return;
     }
     const Mtools::Result listed =
         mtools().run(QStringLiteral("mattrib"), {QStringLiteral("-X")}, {everyEntry()});
-    m_listing = std::make_shared<ImageListing>();
+    ImageSession::Folder folder;
     if (listed.ok()) {
-        keep(std::make_shared<ImageListing>(ImageListing::parse(listed.output)));
+        folder.listing = std::make_shared<ImageListing>(ImageListing::parse(listed.output));
     } else if (listed.notFound()) {
         // A folder always lists "." and ".."; only the root can have nothing to list.
-        m_folderMissing = !m_folder.isEmpty();
-        if (m_folderMissing)
-            m_result = FileResult::fromErrno(ENOENT);
+        folder.missing = !m_folder.isEmpty();
+        if (folder.missing)
+            folder.result = FileResult::fromErrno(ENOENT);
     } else {
-        m_result = problem(QStringLiteral("cannot be read: ") + listed.reason());
+        folder.result = problem(QStringLiteral("cannot be read: ") + listed.reason());
     }
+    take(m_session->keep(m_folder, std::move(folder)));
 }
 
-void ImageVolume::keep(std::shared_ptr<ImageListing> listing) {
-    m_listing = std::move(listing);
-    ListingCache::store(fd(), m_folder, m_listing);
+void ImageVolume::take(const ImageSession::Folder& folder) {
+    m_listing = folder.listing;
+    m_result = folder.result;
+    m_folderMissing = folder.missing;
 }
 
 FileResult ImageVolume::relist() {
-    ListingCache::forget(fd());
+    m_session->forget();
     listFolder();
     return m_result;
 }
 
 void ImageVolume::noteWritten(const Entry& entry) {
     m_listing->set(entry);
-    noteOwnChange();
+    m_session->forgetReadAhead(m_folder + QStringList{entry.name});
 }
 
 void ImageVolume::noteRemoved(const QString& name) {
     m_listing->remove(name);
-    noteOwnChange();
-}
-
-// Under the claim nobody else wrote the image: the other folders are as they were.
-void ImageVolume::noteOwnChange() {
-    if (m_claimedAs)
-        ListingCache::keepAfterOwnChange(fd(), *m_claimedAs);
-    ListingCache::store(fd(), m_folder, m_listing);
-    m_claimedAs = ListingCache::stampOf(fd());
+    m_session->forgetReadAhead(m_folder + QStringList{name});
 }
 
 void ImageVolume::forgetListing() const {
-    ListingCache::forget(fd());
+    m_session->forget();
 }
 
 const ImageVolume::Entry* ImageVolume::entry(const QString& name) const {
@@ -117,12 +86,8 @@ std::optional<FileResult> ImageVolume::refusalFor(const Entry& entry) {
     return std::nullopt;
 }
 
-int ImageVolume::fd() const {
-    return m_claim ? m_claim->fd() : m_readFd;
-}
-
 Mtools ImageVolume::mtools() const {
-    return Mtools(fd(), m_offset.value_or(0));
+    return m_session->mtools();
 }
 
 QString ImageVolume::path(const QString& name) const {
@@ -135,7 +100,7 @@ QString ImageVolume::everyEntry() const {
 
 QString ImageVolume::identity() const {
     struct stat image {};
-    if (fstat(fd(), &image) != 0)
+    if (fstat(m_session->fd(), &image) != 0)
         return {};
     return QString::number(quint64(image.st_dev)) + u':' + QString::number(quint64(image.st_ino));
 }
@@ -163,5 +128,5 @@ FileResult ImageVolume::failedChange(const Mtools::Result& step) const {
 }
 
 FileResult ImageVolume::sync() const {
-    return m_claim ? m_claim->sync() : FileResult::success();
+    return m_session->sync();
 }

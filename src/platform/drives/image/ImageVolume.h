@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/drives/image/ImageClaim.h"
 #include "platform/drives/image/ImageListing.h"
-#include "platform/drives/image/ListingCache.h"
+#include "platform/drives/image/ImageSession.h"
 #include "platform/drives/image/Mtools.h"
 #include "platform/files/FileResult.h"
 
@@ -12,10 +11,10 @@
 #include <memory>
 #include <optional>
 
-// One folder of the FAT volume of a disk image, open for one operation of an image
-// drive: for reading, or claimed for a change (ImageClaim). The folder's entries
-// are listed once, through mtools, in directory order, or taken from the last
-// listing where the image has not changed since (ListingCache).
+// One folder of the FAT volume of a disk image, open for one call of an image drive:
+// for reading, or claimed for a change (ImageClaim). The folder's entries are
+// listed through mtools, in directory order, once for the operation the call
+// belongs to (ImageSession).
 class ImageVolume {
 public:
     enum class Use { Read, Change };
@@ -25,7 +24,6 @@ public:
     ImageVolume(QChar drive, const QString& image, Use use, const QStringList& folder);
     ImageVolume(const ImageVolume&) = delete;
     ImageVolume& operator=(const ImageVolume&) = delete;
-    ~ImageVolume();
 
     // Failure where the image cannot be used for the operation (the reason names the
     // drive and the image) or the folder cannot be listed.
@@ -39,7 +37,7 @@ public:
     // a file of that name, or none.
     void noteWritten(const Entry& entry);
     void noteRemoved(const QString& name);
-    // Forgets the listing kept of the image, after a change that did not go as planned.
+    // Forgets the listings kept of the image, after a change that did not go as planned.
     void forgetListing() const;
     // The entry of that name, whatever its letter case (one of them where there are more).
     const Entry* entry(const QString& name) const;
@@ -75,21 +73,16 @@ public:
     FileResult sync() const;
 
 private:
-    int fd() const;
     void listFolder();
-    void keep(std::shared_ptr<ImageListing> listing);
-    void noteOwnChange();
+    void take(const ImageSession::Folder& folder);
 
     QChar m_drive;
     QString m_image;
     QStringList m_folder;
-    std::optional<ImageClaim> m_claim;
-    int m_readFd = -1;
-    std::optional<qint64> m_offset;
-    // The image as it was when it was claimed, or after the last change of ours.
-    std::optional<ListingCache::Stamp> m_claimedAs;
+    std::shared_ptr<ImageSession> m_session;
     FileResult m_result = FileResult::success();
     bool m_folderMissing = false;
-    // Shared with ListingCache: a change of the program's own is noted in both.
+    // Shared with the session: a change of the program's own is noted for the whole
+    // operation.
     std::shared_ptr<ImageListing> m_listing = std::make_shared<ImageListing>();
 };

@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -69,34 +72,112 @@ QString imageArgument(int fd, qint64 offset) {
 
 constexpr int PollMs = 100;
 
+// One command, and what the caller wants of it.
+struct Call {
+    QString command;
+    QStringList options;
+    QStringList paths;
+    Mtools::Step step = Mtools::Step::Reads;
+    qint64 maxOutput = Mtools::DefaultMaxOutput;
+    // Files it writes on the host are cut short past this size; 0: no limit.
+    qint64 maxFileBytes = 0;
+    // Gets the output as it comes, instead of the result; ends the step with false.
+    const Mtools::Consumer* consume = nullptr;
+};
+
 // Reads standard output as it comes, so that more than maxOutput is noticed early;
-// nothing when a step that reads outlives its time or gives too much. A step that
-// writes is waited for to its end: its output is kept only up to maxOutput.
-std::optional<QByteArray> collectOutput(QProcess& process, Mtools::Step step, qint64 maxOutput,
-                                        Mtools::Outcome& outcome) {
-    const bool reads = step == Mtools::Step::Reads;
+// nothing when a step that reads outlives its time, gives too much or is stopped. A
+// step that writes is waited for to its end: its output is kept only up to maxOutput.
+std::optional<QByteArray> collectOutput(QProcess& process, const Call& call, Mtools::Outcome& outcome) {
+    const bool reads = call.step == Mtools::Step::Reads;
     QElapsedTimer waited;
     waited.start();
     QByteArray output;
+    const auto take = [&] {
+        if (!call.consume) {
+            output += process.readAllStandardOutput();
+            return true;
+        }
+        // Called at each poll, with nothing where nothing came, so that it can stop.
+        return (*call.consume)(process.readAllStandardOutput());
+    };
     while (process.state() != QProcess::NotRunning) {
         if (reads && waited.hasExpired(Mtools::TimeoutMs)) {
             outcome = Mtools::Outcome::TimedOut;
             return std::nullopt;
         }
         process.waitForReadyRead(PollMs);
-        output += process.readAllStandardOutput();
-        if (output.size() > maxOutput) {
+        if (!take()) {
+            outcome = Mtools::Outcome::Stopped;
+            return std::nullopt;
+        }
+        if (output.size() > call.maxOutput) {
             if (reads) {
                 outcome = Mtools::Outcome::TooLarge;
                 return std::nullopt;
             }
-            output.truncate(maxOutput);
+            output.truncate(call.maxOutput);
         }
         if (!reads)
             LongWriteNotice::stillWriting(std::chrono::milliseconds(waited.elapsed()));
     }
-    output += process.readAllStandardOutput();
+    if (!take())
+        outcome = Mtools::Outcome::Stopped;
     return output;
+}
+
+Mtools::Result execute(int fd, qint64 offset, const Call& call) {
+    Mtools::Result result;
+    const MtoolsHome& home = mtoolsHome();
+    if (!home.isReady()) {
+        result.message = QStringLiteral("no private folder for its configuration");
+        return result;
+    }
+    QProcess process;
+    process.setProcessEnvironment(environmentFor(home));
+    process.setStandardInputFile(QProcess::nullDevice());
+    // The image reaches the command under its descriptor number; only this one
+    // descriptor loses its close-on-exec flag, and only in the child. The command
+    // runs in a session of its own: a signal to the program's process group (Ctrl+C
+    // in its terminal) ends the program but lets a started step finish, since FAT
+    // has no journal to undo a step cut off halfway; and without a controlling
+    // terminal mtools asks nothing (it asks on /dev/tty, whatever its input is, and
+    // a step in the background of a terminal would stop there). The step keeps the
+    // image's locks (they belong to the shared descriptor) until it is done. A limit
+    // on the size of the files it writes makes a write past it fail (SIGXFSZ, which
+    // would end the command, is ignored).
+    const rlim_t fileLimit = call.maxFileBytes > 0 ? rlim_t(call.maxFileBytes) + 1 : 0;
+    process.setChildProcessModifier([fd, fileLimit] {
+        fcntl(fd, F_SETFD, 0);
+        setsid();
+        if (fileLimit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {fileLimit, fileLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    process.start(call.command, QStringList{QStringLiteral("-i"), imageArgument(fd, offset)} + call.options +
+                                    QStringList{QStringLiteral("--")} + call.paths);
+    if (!process.waitForStarted(Mtools::TimeoutMs)) {
+        result.outcome = Mtools::Outcome::NotStarted;
+        return result;
+    }
+    result.outcome = Mtools::Outcome::Done;
+    const auto output = collectOutput(process, call, result.outcome);
+    if (!output) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.output = *output;
+    const QByteArray errors = process.readAllStandardError();
+    result.message = QString::fromUtf8(errors).trimmed().replace(u'\n', u' ');
+    if (call.maxFileBytes > 0)
+        result.output = errors;
+    if (result.outcome == Mtools::Outcome::Done &&
+        (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0))
+        result.outcome = Mtools::Outcome::Failed;
+    return result;
 }
 
 } // namespace
@@ -120,6 +201,8 @@ QString Mtools::Result::reason() const {
         return QStringLiteral("mtools did not finish within %1 seconds").arg(TimeoutMs / 1000);
     case Outcome::TooLarge:
         return QStringLiteral("File too large");
+    case Outcome::Stopped:
+        return QStringLiteral("stopped");
     case Outcome::Failed:
         break;
     }
@@ -128,46 +211,24 @@ QString Mtools::Result::reason() const {
 
 Mtools::Result Mtools::run(const QString& command, const QStringList& options, const QStringList& paths,
                            Step step, qint64 maxOutput) const {
-    Result result;
-    const MtoolsHome& home = mtoolsHome();
-    if (!home.isReady()) {
-        result.message = QStringLiteral("no private folder for its configuration");
-        return result;
-    }
-    QProcess process;
-    process.setProcessEnvironment(environmentFor(home));
-    process.setStandardInputFile(QProcess::nullDevice());
-    // The image reaches the command under its descriptor number; only this one
-    // descriptor loses its close-on-exec flag, and only in the child. The command
-    // runs in a session of its own: a signal to the program's process group (Ctrl+C
-    // in its terminal) ends the program but lets a started step finish, since FAT
-    // has no journal to undo a step cut off halfway; and without a controlling
-    // terminal mtools asks nothing (it asks on /dev/tty, whatever its input is, and
-    // a step in the background of a terminal would stop there). The step keeps the
-    // image's locks (they belong to the shared descriptor) until it is done.
-    const int fd = m_fd;
-    process.setChildProcessModifier([fd] {
-        fcntl(fd, F_SETFD, 0);
-        setsid();
-    });
-    process.start(command, QStringList{QStringLiteral("-i"), imageArgument(m_fd, m_offset)} + options +
-                               QStringList{QStringLiteral("--")} + paths);
-    if (!process.waitForStarted(TimeoutMs)) {
-        result.outcome = Outcome::NotStarted;
-        return result;
-    }
-    result.outcome = Outcome::Done;
-    const auto output = collectOutput(process, step, maxOutput, result.outcome);
-    if (!output) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.output = *output;
-    result.message = QString::fromUtf8(process.readAllStandardError()).trimmed().replace(u'\n', u' ');
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        result.outcome = Outcome::Failed;
-    return result;
+    return execute(m_fd, m_offset, {command, options, paths, step, maxOutput});
+}
+
+Mtools::Result Mtools::copyOut(const QStringList& paths, const QString& hostFolder,
+                               qint64 maxFileBytes) const {
+    const QString into = hostFolder.endsWith(u'/') ? hostFolder : hostFolder + u'/';
+    return execute(m_fd, m_offset,
+                   {QStringLiteral("mcopy"),
+                    {QStringLiteral("-v")},
+                    paths + QStringList{into},
+                    Step::Reads,
+                    DefaultMaxOutput,
+                    std::max<qint64>(maxFileBytes, 1)});
+}
+
+Mtools::Result Mtools::stream(const QString& command, const QStringList& options, const QStringList& paths,
+                              const Consumer& consume) const {
+    return execute(m_fd, m_offset, {command, options, paths, Step::Reads, DefaultMaxOutput, 0, &consume});
 }
 
 QString Mtools::path(const QStringList& names) {

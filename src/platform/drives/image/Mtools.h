@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Runs one command of Debian's mtools (mattrib, mtype, mshowfat, mcopy, mren, mdel,
 // mlabel) on the FAT volume of an open disk image. The command gets the image as an
@@ -24,6 +25,7 @@ public:
         NotStarted, // mtools is not installed
         TimedOut,
         TooLarge, // more output than asked for
+        Stopped,  // the caller stopped a step that reads
     };
 
     struct Result {
@@ -51,6 +53,18 @@ public:
     // and a LongWriteNotice hears of a long one.
     Result run(const QString& command, const QStringList& options, const QStringList& paths,
                Step step = Step::Reads, qint64 maxOutput = DefaultMaxOutput) const;
+
+    // Copies files of the volume (mtools paths) into a host folder, each under the
+    // last name given, in one step that reads: mcopy -v. The output is what mcopy
+    // said, a line for each copy ("Copying ::/LOGO.SYS") and each name not found. A
+    // copy larger than maxFileBytes is cut short, just past that size.
+    Result copyOut(const QStringList& paths, const QString& hostFolder, qint64 maxFileBytes) const;
+    // Runs a step that reads and hands its output on as it comes, instead of keeping
+    // it: `consume` is called at least every tenth of a second, with what came since
+    // (maybe nothing); the step is ended (Stopped) when it returns false.
+    using Consumer = std::function<bool(const QByteArray& output)>;
+    Result stream(const QString& command, const QStringList& options, const QStringList& paths,
+                  const Consumer& consume) const;
 
     // The names as an mtools path on the volume ("::/WINDOWS/LOGOW.SYS"), each escaped
     // so that mtools takes it literally, not as a pattern.
