@@ -3,6 +3,7 @@
 #include "platform/files/HostText.h"
 
 #include <QDir>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +39,13 @@ BaseDir dataBase() {
 } // namespace
 
 namespace ConfigPaths {
+
+QString runtimeDir() {
+    const QString fromVariable = fromEnvironment("XDG_RUNTIME_DIR");
+    if (!fromVariable.isEmpty() && QDir::isAbsolutePath(fromVariable))
+        return fromVariable + u'/' + ProgramFolder;
+    return QDir::tempPath() + u'/' + ProgramFolder + u'-' + QString::number(getuid());
+}
 
 QString configDir() {
     return configBase().path + u'/' + ProgramFolder;
