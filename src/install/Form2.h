@@ -27,6 +27,7 @@ private:
     void Timer1_Timer();
     void animateProgress();
     void reportFailures(const QStringList& files);
+    void reportNothingWritten();
     void unload();
 
     frmMain& m_main;
