@@ -2,8 +2,10 @@
 
 #include "app/LOGO.h"
 #include "app/SettingsStore.h"
+#include "installation/frmInstallation.h"
 #include "main_window/frmMain.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/Drives.h"
 #include "platform/settings/ConfigPaths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
@@ -64,6 +66,7 @@ bool checkStart() {
     }
     if (const FileResult drives = DriveMap::ensureExists(); !drives)
         tell(drives.reason(), MsgIcon::Exclamation);
+    Drives::cleanUpAfterCrash();
     if (const FileResult settings = SettingsStore().check(); !settings)
         tell(QStringLiteral("The settings cannot be used: ") + settings.reason() +
                  QStringLiteral(".\n\nThe program runs without them and leaves that file as it is."),
@@ -104,6 +107,7 @@ int run(int argc, char* argv[]) {
     applyLook();
     // The program ends only through the main window's unload.
     QApplication::setQuitOnLastWindowClosed(false);
+    Drives::closeAllOnTermination();
     if (!checkStart())
         return 1;
 
@@ -114,9 +118,13 @@ int run(int argc, char* argv[]) {
         main->load();
         splash->close();
         main->show();
+        frmInstallation::offerAtStart(*main);
     };
     splash->show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // Every change is written out to the disk images before the program ends.
+    Drives::closeAll();
+    return exitCode;
 }
 
 } // namespace Program

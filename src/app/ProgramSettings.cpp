@@ -2,6 +2,8 @@
 
 #include "app/SettingsStore.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString MainSection = QStringLiteral("Main");
@@ -9,6 +11,8 @@ const QString FirstRunKey = QStringLiteral("1st time");
 const QString HintKey = QStringLiteral("Don'tShowHintAgain");
 const QString RecentSection = QStringLiteral("Recent");
 const QString RecentKey = QStringLiteral("RecentFile");
+const QString InstallationsSection = QStringLiteral("Installations");
+const QString InstallationKey = QStringLiteral("Installation");
 
 // Absent reads as 0, and a text that is no Boolean counts as not true.
 bool isTrue(const QString& key) {
@@ -57,6 +61,25 @@ bool saveUserImports(const QStringList& paths) {
 
 bool clearUserImports() {
     return SettingsStore().deleteSection(RecentSection);
+}
+
+QStringList installations() {
+    QStringList paths;
+    for (const auto& [key, path] : SettingsStore().getAll(InstallationsSection)) {
+        if (!path.isEmpty() && !paths.contains(path))
+            paths.append(path);
+    }
+    return paths;
+}
+
+bool rememberInstallation(const QString& path) {
+    QStringList paths = installations();
+    paths.removeAll(path);
+    paths.prepend(path);
+    QList<QPair<QString, QString>> entries;
+    for (int i = 0; i < std::min<qsizetype>(paths.size(), MaxInstallations); ++i)
+        entries.append({InstallationKey + QString::number(i + 1), paths.at(i)});
+    return SettingsStore().replaceSection(InstallationsSection, entries);
 }
 
 } // namespace ProgramSettings

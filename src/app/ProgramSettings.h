@@ -22,4 +22,11 @@ QStringList userImports();
 bool saveUserImports(const QStringList& paths);
 bool clearUserImports();
 
+// Section "Installations": the Windows 95 installations drive C: was pointed at, as
+// host paths, most recent first, stored as "Installation" followed by 1, 2, ...
+inline constexpr int MaxInstallations = 10;
+QStringList installations();
+// Puts the installation first in the list (once), keeping at most MaxInstallations.
+bool rememberInstallation(const QString& path);
+
 } // namespace ProgramSettings

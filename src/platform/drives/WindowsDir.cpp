@@ -56,7 +56,11 @@ std::optional<QString> onItsDrive(const QString& winDir) {
 
 } // namespace
 
-QString WindowsDir() {
+std::optional<QString> WindowsDirOfMsdosSys() {
     const QString winDir = winDirEntry(readMsdosSys()).value_or(QString());
-    return winDir.isEmpty() ? DefaultWindowsDir : onItsDrive(winDir).value_or(DefaultWindowsDir);
+    return winDir.isEmpty() ? std::nullopt : onItsDrive(winDir);
+}
+
+QString WindowsDir() {
+    return WindowsDirOfMsdosSys().value_or(DefaultWindowsDir);
 }

@@ -22,7 +22,7 @@ struct OpenFileRequest {
     QString filter;
 };
 
-// Every message box, the open-file dialog and the system beep go through this
+// Every message box, the open-file and folder dialogs and the system beep go through this
 // one seam, so that tests can answer them without a modal loop.
 class Dialogs {
 public:
@@ -32,6 +32,8 @@ public:
     virtual void beep() = 0;
     // The chosen file as a host path, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) = 0;
+    // The chosen folder as a host path, or nothing when the user cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title) = 0;
 
     // The dialogs in use; the real ones unless a test installed its own.
     static Dialogs& current();
