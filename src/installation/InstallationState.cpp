@@ -37,13 +37,14 @@ QString presence(const QString& dosPath) {
     return QStringLiteral("cannot be told");
 }
 
-QString screenLine(Screen screen) {
-    static const QString names[] = {QStringLiteral("Startup screen"), QStringLiteral("Wait screen"),
-                                    QStringLiteral("Shutdown screen")};
+// "Startup screen C:\logo.sys: there", and its backup on a line of its own.
+QStringList screenLines(Screen screen) {
+    static const QString names[] = {QStringLiteral("Startup screen "), QStringLiteral("Wait screen "),
+                                    QStringLiteral("Shutdown screen ")};
     const QString live = ScreenFiles::live(screen);
     const QString backup = ScreenFiles::backup(screen);
-    return names[int(screen)] + u' ' + live + QStringLiteral(": ") + presence(live) +
-           QStringLiteral("; backup ") + backup + QStringLiteral(": ") + presence(backup);
+    return {names[int(screen)] + live + QStringLiteral(": ") + presence(live),
+            QStringLiteral("Its backup ") + backup + QStringLiteral(": ") + presence(backup)};
 }
 
 bool isImage(const DriveFacts& facts) {
@@ -105,7 +106,7 @@ InstallationState InstallationState::ofDriveC() {
                        (named ? *named + QStringLiteral(", as C:\\MSDOS.SYS names it")
                               : WindowsDir() + QStringLiteral(", since C:\\MSDOS.SYS names none"));
     for (const Screen screen : ScreenFileService::Screens)
-        state.lines << screenLine(screen);
+        state.lines << screenLines(screen);
     if (isImage(facts))
         state.lines << holderLine(facts);
     return state;

@@ -101,8 +101,12 @@ frmInstallation::frmInstallation(frmMain& main)
     connect(List1, &QListWidget::currentRowChanged, this,
             [this](int row) { Command1->setEnabled(row >= 0); });
 
+    // An installation drive C: was pointed at by other means is one used before, too.
+    const InstallationState state = InstallationState::ofDriveC();
+    if (state.facts.reachable && !state.facts.practiceDrive)
+        ProgramSettings::rememberInstallation(state.facts.hostRoot);
     fillList();
-    showState();
+    Text1->setPlainText(state.lines.join(u'\n'));
     move(main.frameGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 

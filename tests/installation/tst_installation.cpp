@@ -173,17 +173,16 @@ void TestInstallation::choose() {
     QCOMPARE(main.TV1->nodeCount(), nodes);
     QCOMPARE(main.windowTitle(), QStringLiteral("Vanu Logo Manager"));
     QCOMPARE(main.accessibleDescription(), QStringLiteral("Windows 95 installation on drive C: ") + other);
-    QCOMPARE(ProgramSettings::installations(), QStringList{other});
-    QCOMPARE(listed(window.List1), QStringList{other});
+    QCOMPARE(ProgramSettings::installations(), QStringList({other, m_env->driveC()}));
+    QCOMPARE(listed(window.List1), QStringList({other, m_env->driveC()}));
     QCOMPARE(window.List1->currentRow(), 0);
     const QStringList lines = window.Text1->toPlainText().split(u'\n');
     QCOMPARE(lines.value(0), QStringLiteral("Drive C: ") + other);
     QCOMPARE(lines.value(1), kindLine);
     QVERIFY(lines.contains(QStringLiteral("Windows folder: C:\\WIN95, as C:\\MSDOS.SYS names it")));
-    QVERIFY(
-        lines.contains(QStringLiteral("Startup screen C:\\logo.sys: there; backup C:\\AltesLogo.sys: none")));
-    QVERIFY(lines.contains(QStringLiteral(
-        "Shutdown screen C:\\WIN95\\logos.sys: none; backup C:\\WIN95\\AltesLogos.sys: none")));
+    QVERIFY(lines.contains(QStringLiteral("Startup screen C:\\logo.sys: there")));
+    QVERIFY(lines.contains(QStringLiteral("Its backup C:\\AltesLogo.sys: none")));
+    QVERIFY(lines.contains(QStringLiteral("Shutdown screen C:\\WIN95\\logos.sys: none")));
     QCOMPARE(lines.contains(QStringLiteral("In use: no running virtual machine holds the image")),
              kind != QLatin1String("folder"));
 }
@@ -222,6 +221,7 @@ void TestInstallation::refused() {
     frmInstallation& window = openWindow();
     const QString before = QFile::symLinkTarget(driveLink());
     const QImage startup = m_run->window().Startlogo->picture().image();
+    const QStringList used = ProgramSettings::installations();
 
     QVERIFY(!window.choose(chosen));
     QCOMPARE(m_dialogs->boxes.size(), 1);
@@ -229,7 +229,7 @@ void TestInstallation::refused() {
              qPrintable(m_dialogs->boxes.at(0).text));
     QCOMPARE(QFile::symLinkTarget(driveLink()), before);
     QCOMPARE(m_run->window().Startlogo->picture().image(), startup);
-    QCOMPARE(ProgramSettings::installations(), QStringList());
+    QCOMPARE(ProgramSettings::installations(), used);
 }
 
 // The list keeps what was used, most recent first, once each; "Use" chooses the
@@ -240,16 +240,17 @@ void TestInstallation::usedBeforeMostRecentFirst() {
     QVERIFY(makeInstallation(first).isEmpty());
     QVERIFY(makeInstallation(second).isEmpty());
     frmInstallation& window = openWindow();
-    QVERIFY(!window.Command1->isEnabled());
+    QVERIFY(window.Command1->isEnabled());
     QVERIFY(window.choose(first));
     QVERIFY(window.choose(second));
-    QCOMPARE(listed(window.List1), QStringList({second, first}));
+    // The installation drive C: was at when the window opened is one of them.
+    QCOMPARE(listed(window.List1), QStringList({second, first, m_env->driveC()}));
 
     window.List1->setCurrentRow(1);
     window.Command1->click();
     QCOMPARE(QFile::symLinkTarget(driveLink()), first);
-    QCOMPARE(listed(window.List1), QStringList({first, second}));
-    QCOMPARE(ProgramSettings::installations(), QStringList({first, second}));
+    QCOMPARE(listed(window.List1), QStringList({first, second, m_env->driveC()}));
+    QCOMPARE(ProgramSettings::installations(), QStringList({first, second, m_env->driveC()}));
     QVERIFY(m_dialogs->boxes.isEmpty());
 }
 
