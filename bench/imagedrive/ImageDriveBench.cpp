@@ -1,7 +1,10 @@
 // Times the load step (the main window's load: the library, the installed screens,
 // the first-run backup) and an install of all three screens, on drive C: as a
-// folder and as a partitioned FAT16 disk image holding the same Windows 95 tree,
-// alternately in one run. Prints the median of each.
+// folder, as a partitioned FAT16 disk image holding the same Windows 95 tree, and as
+// that disk converted to each format of an emulator (VDI, VMDK, qcow2, VHD, VHDX),
+// alternately in one run. For those, the load step includes starting the export
+// (qemu-img info, then qemu-storage-daemon until it is mounted), which is also timed
+// on its own. Prints the median of each.
 //
 //   vlm_bench_imagedrive [rounds]      (run from the build folder, as the program is)
 
@@ -11,6 +14,8 @@
 #include "TestEnvironment.h"
 #include "install/ScreenFileService.h"
 #include "main_window/frmMain.h"
+#include "platform/drives/Drives.h"
+#include "platform/drives/qemu/ImageExports.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,7 +44,27 @@ void makeWindows95(const TestEnvironment& env) {
 struct Times {
     double loadMs = 0;
     double installMs = 0;
+    double exportStartMs = 0;
+    double exportStopMs = 0;
 };
+
+double elapsedMs(const QElapsedTimer& timer) {
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The export of the image on its own: inspected and started until it is mounted,
+// then stopped, so that the load step starts it afresh.
+void timeExport(const TestDrive& drive, Times& times) {
+    QElapsedTimer timer;
+    timer.start();
+    if (const ImageExports::Opened opened = ImageExports::open(drive.image(), ImageExports::Use::Read);
+        !opened.result) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(opened.result.reason()));
+        std::exit(1);
+    }
+    times.exportStartMs = elapsedMs(timer);
+    Drives::closeAll();
+}
 
 Times timeOneRound(DriveKind kind) {
     TestEnvironment env;
@@ -50,11 +75,13 @@ Times timeOneRound(DriveKind kind) {
         std::exit(1);
     }
     Times times;
+    if (DiskImages::isVmKind(kind))
+        timeExport(drive, times);
     QElapsedTimer timer;
     frmMain window;
     timer.start();
     window.load();
-    times.loadMs = timer.nsecsElapsed() / 1e6;
+    times.loadMs = elapsedMs(timer);
 
     const Picture screens[] = {Picture(Fixtures::screenImage(4)), Picture(Fixtures::screenImage(5)),
                                Picture(Fixtures::screenImage(6))};
@@ -65,7 +92,10 @@ Times timeOneRound(DriveKind kind) {
             std::exit(1);
         }
     }
-    times.installMs = timer.nsecsElapsed() / 1e6;
+    times.installMs = elapsedMs(timer);
+    timer.start();
+    Drives::closeAll();
+    times.exportStopMs = elapsedMs(timer);
     return times;
 }
 
@@ -80,23 +110,37 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-    if (const QString missing = DiskImages::missingTools(); !missing.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(missing));
-        return 1;
+    for (const QString& missing : {DiskImages::missingTools(), DiskImages::missingQemu()}) {
+        if (!missing.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(missing));
+            return 1;
+        }
     }
-    const DriveKind kinds[] = {DriveKind::Folder, DriveKind::PartitionedFat16};
-    std::map<DriveKind, std::vector<double>> loads;
-    std::map<DriveKind, std::vector<double>> installs;
+    const DriveKind kinds[] = {DriveKind::Folder, DriveKind::PartitionedFat16,
+                               DriveKind::Vdi,    DriveKind::Vmdk,
+                               DriveKind::Qcow2,  DriveKind::Vhd,
+                               DriveKind::Vhdx};
+    std::map<DriveKind, std::map<const char*, std::vector<double>>> figures;
     for (int round = 0; round < rounds; ++round) {
         for (const DriveKind kind : kinds) {
             const Times times = timeOneRound(kind);
-            loads[kind].push_back(times.loadMs);
-            installs[kind].push_back(times.installMs);
+            figures[kind]["load"].push_back(times.loadMs);
+            figures[kind]["install"].push_back(times.installMs);
+            figures[kind]["start"].push_back(times.exportStartMs);
+            figures[kind]["stop"].push_back(times.exportStopMs);
         }
     }
-    std::printf("median of %d rounds      load step    install of 3 screens\n", rounds);
-    for (const DriveKind kind : kinds)
-        std::printf("%-22s %9.1f ms %15.1f ms\n", DiskImages::kindName(kind), median(loads[kind]),
-                    median(installs[kind]));
+    const double rawLoad = median(figures[DriveKind::PartitionedFat16]["load"]);
+    const double rawInstall = median(figures[DriveKind::PartitionedFat16]["install"]);
+    std::printf(
+        "median of %d rounds   load step   (x raw)  of it: export start   install of 3 screens   (x raw)"
+        "   export stop\n",
+        rounds);
+    for (const DriveKind kind : kinds) {
+        auto& of = figures[kind];
+        std::printf("%-18s %9.1f ms %8.2f %17.1f ms %19.1f ms %9.2f %10.1f ms\n", DiskImages::kindName(kind),
+                    median(of["load"]), median(of["load"]) / rawLoad, median(of["start"]),
+                    median(of["install"]), median(of["install"]) / rawInstall, median(of["stop"]));
+    }
     return 0;
 }
