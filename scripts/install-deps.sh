@@ -4,9 +4,11 @@
 # Debian package. Only missing packages are installed.
 set -euo pipefail
 
-# mtools reaches drives that are FAT disk images.
+# mtools reaches drives that are FAT disk images; qemu-utils (qemu-img),
+# qemu-system-common (qemu-storage-daemon) and fuse3 (fusermount3) export the disk
+# images of the emulators' formats as raw files.
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev libfontconfig-dev
-          libimagequant-dev fonts-wine fonts-liberation mtools)
+          libimagequant-dev fonts-wine fonts-liberation mtools qemu-utils qemu-system-common fuse3)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils libxcb1-dev openbox)
   # A Wayland compositor with XWayland, and Qt's Wayland platform, for the desktop tests.
