@@ -13,7 +13,6 @@
 #include "TypicalRun.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -75,6 +74,20 @@ bool isExported(Session& session) {
 // Once the program has ended, its export is gone.
 bool exportsGone(Session& session) {
     return QTest::qWaitFor([&] { return !isExported(session); }, StepTimeoutMs);
+}
+
+// Whether a process has a child that runs the command ("mcopy").
+bool runsChild(qint64 pid, const QByteArray& command) {
+    const QByteArray children =
+        TestEnvironment::readFile(QStringLiteral("/proc/%1/task/%1/children").arg(pid)).trimmed();
+    for (const QByteArray& child : children.split(' ')) {
+        if (!child.isEmpty() &&
+            TestEnvironment::readFile(QStringLiteral("/proc/") + QString::fromLatin1(child) +
+                                      QStringLiteral("/comm"))
+                    .trimmed() == command)
+            return true;
+    }
+    return false;
 }
 
 // Settings > "Windows 95 installation...", "Disk image...", the path typed into the
@@ -217,8 +230,9 @@ void TestE2eVmImages::killedMidInstall() {
     const QString pristine = session.path(QStringLiteral("pristine.qcow2"));
     QVERIFY(QFile::copy(disk.image, pristine));
 
-    // Each round starts from the system's own screens; the kill comes at a moment
-    // of the install, which takes about 80 ms here, from its first copy on.
+    // Each round starts from the system's own screens; the kill comes a few ms later
+    // in each, counted from the install's first copy (the startup screen and its
+    // backup take about 10 ms here, all three screens about 80 ms).
     constexpr int Rounds = 10;
     for (int round = 0; round < Rounds; ++round) {
         QVERIFY(QFile::remove(disk.image) && QFile::copy(pristine, disk.image));
@@ -231,14 +245,14 @@ void TestE2eVmImages::killedMidInstall() {
         QTest::qWait(300);
         QVERIFY(session.drag(CurrentPicture.centreOn(*client), Startlogo.centreOn(*client)));
         QTest::qWait(300);
-        const QDateTime unchanged = QFileInfo(disk.image).lastModified();
         QVERIFY(session.click(SaveAndExit.centreOn(*client)));
-        // The first write to the image is the first copy of the install.
-        QDeadlineTimer deadline(StepTimeoutMs);
-        while (QFileInfo(disk.image).lastModified() == unchanged && !deadline.hasExpired())
-            QThread::usleep(200);
-        QThread::usleep(round * 8'000 + QRandomGenerator::global()->bounded(8'000));
-        ::kill(pid_t(session.program().processId()), SIGKILL);
+        // From the install's first copy on.
+        const qint64 program = session.program().processId();
+        const QDeadlineTimer deadline(StepTimeoutMs);
+        while (!runsChild(program, "mcopy") && !deadline.hasExpired())
+            QThread::usleep(100);
+        QThread::usleep(round * 3'000 + QRandomGenerator::global()->bounded(3'000));
+        ::kill(pid_t(program), SIGKILL);
         session.program().waitForFinished();
         QVERIFY(exportsGone(session));
         QVERIFY(QTest::qWaitFor(
@@ -320,11 +334,7 @@ void TestE2eVmImages::heldByAnotherQemu() {
              {"--blockdev", "driver=file,node-name=f,filename=" + disk.image, "--blockdev",
               "driver=qcow2,node-name=q,file=f"});
     QVERIFY(vm.waitForStarted());
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return !DiskImages::run("qemu-img", {"info", disk.image}).isEmpty();
-        },
-        10'000));
+    QVERIFY(QTest::qWaitFor([&] { return DiskImages::holdsLock(vm.processId(), disk.image); }, 10'000));
     const QByteArray before = hashOf(disk.image);
 
     QVERIFY2(session.start(), qPrintable(session.failure()));

@@ -72,13 +72,9 @@ public:
                         {QStringLiteral("--blockdev"),
                          QStringLiteral("driver=file,node-name=f,filename=") + image,
                          QStringLiteral("--blockdev"), QStringLiteral("driver=qcow2,node-name=q,file=f")});
-        // It holds the locks once it has opened the image.
-        m_ready = m_process.waitForStarted() &&
-                  QTest::qWaitFor(
-                      [&] {
-                          return !DiskImages::run("qemu-img", {"info", image}).isEmpty();
-                      },
-                      10'000);
+        m_ready =
+            m_process.waitForStarted() &&
+            QTest::qWaitFor([&] { return DiskImages::holdsLock(m_process.processId(), image); }, 10'000);
     }
     bool isReady() const { return m_ready; }
     ~OtherQemu() { stop(); }

@@ -324,4 +324,18 @@ QString qemuCheck(const QString& imagePath) {
     return failed + QString::fromLocal8Bit(report);
 }
 
+bool holdsLock(qint64 pid, const QString& imagePath) {
+    const QString process = QStringLiteral("/proc/%1").arg(pid);
+    const QFileInfo image(imagePath);
+    for (const QFileInfo& fd :
+         QDir(process + QStringLiteral("/fd")).entryInfoList(QDir::AllEntries | QDir::System)) {
+        if (QFileInfo(fd.symLinkTarget()) != image)
+            continue;
+        if (TestEnvironment::readFile(process + QStringLiteral("/fdinfo/") + fd.fileName())
+                .contains("\nlock:"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace DiskImages

@@ -58,5 +58,8 @@ QString convert(const QString& imagePath, const QString& format, const QString& 
                 const QStringList& options = {});
 // qemu-img check: empty when it finds the image clean (or the format has no check).
 QString qemuCheck(const QString& imagePath);
+// Whether a process holds a lock on the image, as QEMU does on every image it opens
+// (a "lock:" line in /proc/<pid>/fdinfo for a descriptor of it).
+bool holdsLock(qint64 pid, const QString& imagePath);
 
 } // namespace DiskImages
