@@ -1,10 +1,11 @@
 #include "platform/drives/image/ImageClaim.h"
 
-#include "platform/drives/image/ImageUsers.h"
-
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,16 +16,74 @@ namespace {
 constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 const QString ShutDownFirst = QStringLiteral(": shut the virtual machine down first");
 
+struct OtherProcess {
+    int pid = 0;
+    QString name;
+
+    QString described() const { return name + QStringLiteral(" (process ") + QString::number(pid) + u')'; }
+};
+
+QString commandName(int pid) {
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return QStringLiteral("another program");
+    return QString::fromUtf8(comm.readAll()).trimmed();
+}
+
+// The access mode of an open file, from /proc/<pid>/fdinfo/<fd> ("flags:\t0100002").
+bool isOpenForWriting(const QString& fdinfo) {
+    QFile info(fdinfo);
+    if (!info.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : info.readAll().split('\n')) {
+        if (line.startsWith("flags:")) {
+            bool ok = false;
+            const int flags = line.mid(6).trimmed().toInt(&ok, 8);
+            return ok && (flags & O_ACCMODE) != O_RDONLY;
+        }
+    }
+    return false;
+}
+
+bool isSameFile(const QString& path, const struct stat& image) {
+    struct stat entry {};
+    return stat(QFile::encodeName(path).constData(), &entry) == 0 && entry.st_dev == image.st_dev &&
+           entry.st_ino == image.st_ino;
+}
+
+// Another process that has the image open for writing, among those whose open
+// files this user may see.
+std::optional<OtherProcess> otherWriter(const struct stat& image) {
+    const int self = getpid();
+    QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        processes.next();
+        bool isPid = false;
+        const int pid = processes.fileName().toInt(&isPid);
+        if (!isPid || pid == self)
+            continue;
+        QDirIterator files(processes.filePath() + QStringLiteral("/fd"), QDir::AllEntries | QDir::System);
+        while (files.hasNext()) {
+            files.next();
+            const QString fdinfo = processes.filePath() + QStringLiteral("/fdinfo/") + files.fileName();
+            if (isSameFile(files.filePath(), image) && isOpenForWriting(fdinfo))
+                return OtherProcess{pid, commandName(pid)};
+        }
+    }
+    return std::nullopt;
+}
+
 // Who holds a lock on the image: the process of a classic record lock, else the
-// process whose open files show a lock on it or have it open for writing.
+// process that has it open for writing; flock and open file description locks do
+// not tell their owner.
 QString lockHolder(int fd, const struct stat& image) {
     struct flock probe {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
     if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid > 0)
-        return OtherProgram{probe.l_pid, ImageUsers::commandName(probe.l_pid)}.described();
-    if (const auto holder = ImageUsers::find(image, ImageUsers::Use::WritingOrLock))
-        return holder->described();
+        return OtherProcess{probe.l_pid, commandName(probe.l_pid)}.described();
+    if (const auto writer = otherWriter(image))
+        return writer->described();
     return QStringLiteral("another program");
 }
 
@@ -63,7 +122,7 @@ FileResult checkAndLock(int fd) {
         if (errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL)
             return FileResult::fromErrno(errno);
     }
-    if (const auto writer = ImageUsers::find(image, ImageUsers::Use::Writing))
+    if (const auto writer = otherWriter(image))
         return FileResult::failure(QStringLiteral("is open for writing in ") + writer->described() +
                                    ShutDownFirst);
     return FileResult::success();
