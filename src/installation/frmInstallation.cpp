@@ -5,6 +5,7 @@
 #include "main_window/frmMain.h"
 #include "platform/drives/DriveMap.h"
 #include "platform/drives/Drives.h"
+#include "platform/settings/ConfigPaths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FixedSizeWindow.h"
 #include "platform/ui/OneWindow.h"
@@ -75,20 +76,20 @@ frmInstallation::frmInstallation(frmMain& main)
     FixedSizeWindow::apply(this);
 
     const TwipsControls controls(this);
-    Label1 = controls.label(QStringLiteral("Label1"), QStringLiteral("&Installations used before:"), 120, 120,
+    Label1 = controls.label(QStringLiteral("Label1"), QStringLiteral("Installations used &before:"), 120, 120,
                             4932, 252);
-    List1 = controls.add<QListWidget>(QStringLiteral("List1"), 120, 360, 4932, 1452);
+    List1 = controls.add<QListWidget>(QStringLiteral("List1"), 120, 360, 4932, 1212);
     List1->setTextElideMode(Qt::ElideMiddle);
     List1->setAccessibleName(QStringLiteral("Installations used before"));
     Label1->setBuddy(List1);
     Command1 = controls.button(QStringLiteral("Command1"), QStringLiteral("&Use"), 5160, 360, 1680, 372);
     Command2 =
-        controls.button(QStringLiteral("Command2"), QStringLiteral("&Folder..."), 5160, 840, 1680, 372);
+        controls.button(QStringLiteral("Command2"), QStringLiteral("&Folder..."), 5160, 780, 1680, 372);
     Command3 =
-        controls.button(QStringLiteral("Command3"), QStringLiteral("Disk &image..."), 5160, 1320, 1680, 372);
-    Frame1 = controls.add<QGroupBox>(QStringLiteral("Frame1"), 120, 1920, 6720, 2880);
+        controls.button(QStringLiteral("Command3"), QStringLiteral("Disk &image..."), 5160, 1200, 1680, 372);
+    Frame1 = controls.add<QGroupBox>(QStringLiteral("Frame1"), 120, 1680, 6720, 3180);
     Frame1->setTitle(QStringLiteral("Drive C:"));
-    Text1 = TwipsControls(Frame1).add<QPlainTextEdit>(QStringLiteral("Text1"), 120, 240, 6480, 2520);
+    Text1 = TwipsControls(Frame1).add<QPlainTextEdit>(QStringLiteral("Text1"), 120, 240, 6480, 2820);
     Text1->setReadOnly(true);
     Text1->setAccessibleName(QStringLiteral("What drive C: holds"));
     Command4 = controls.button(QStringLiteral("Command4"), QStringLiteral("Close"), 5160, 4980, 1680, 372);
@@ -151,15 +152,16 @@ void frmInstallation::Command1_Click() {
 }
 
 void frmInstallation::Command2_Click() {
-    const auto folder =
-        Dialogs::current().chooseFolder(this, QStringLiteral("The folder of the Windows 95 installation"));
+    const auto folder = Dialogs::current().chooseFolder(
+        this, QStringLiteral("The folder of the Windows 95 installation"), ConfigPaths::homeDir());
     if (folder)
         choose(*folder);
 }
 
 void frmInstallation::Command3_Click() {
-    const auto image = Dialogs::current().openFile(
-        this, {QStringLiteral("The disk image of the Windows 95 machine"), ImageFilter});
+    const auto image =
+        Dialogs::current().openFile(this, {QStringLiteral("The disk image of the Windows 95 machine"),
+                                           ImageFilter, ConfigPaths::homeDir()});
     if (image)
         choose(*image);
 }

@@ -28,7 +28,7 @@ using namespace E2e;
 namespace {
 
 const QSize InstallationSize = Twips::size(6960, 5520);
-constexpr Control DiskImageButton{5160, 1320, 1680, 372};
+constexpr Control DiskImageButton{5160, 1200, 1680, 372};
 constexpr Control CloseButton{5160, 4980, 1680, 372};
 const QString LogoSys = QStringLiteral("LOGO.SYS");
 

@@ -164,6 +164,13 @@ void TestInstallation::choose() {
     window.findChild<QPushButton*>(button)->click();
 
     QVERIFY2(m_dialogs->boxes.isEmpty(), qPrintable(m_dialogs->boxes.value(0).text));
+    if (button == QLatin1String("Command3")) {
+        // The dialog shows the emulators' disk images, from the home folder on.
+        const OpenFileRequest& asked = m_dialogs->openRequests.at(0);
+        for (const char* type : {"*.vdi", "*.vmdk", "*.qcow2", "*.vhd", "*.vhdx", "*.img"})
+            QVERIFY2(asked.filter.contains(QLatin1String(type)), type);
+        QCOMPARE(asked.folder, qEnvironmentVariable("HOME"));
+    }
     QCOMPARE(QFile::symLinkTarget(driveLink()), other);
     QCOMPARE(main.Startlogo->picture().image(), Fixtures::screenImage(4));
     QCOMPARE(main.WaitForShutdown->picture().image(), Fixtures::screenImage(5));

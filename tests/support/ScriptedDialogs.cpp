@@ -28,7 +28,7 @@ std::optional<QString> ScriptedDialogs::openFile(QWidget*, const OpenFileRequest
     return chosenFiles.takeFirst();
 }
 
-std::optional<QString> ScriptedDialogs::chooseFolder(QWidget*, const QString& title) {
+std::optional<QString> ScriptedDialogs::chooseFolder(QWidget*, const QString& title, const QString&) {
     folderRequests << title;
     if (chosenFolders.isEmpty())
         return std::nullopt;

@@ -24,8 +24,7 @@ BaseDir baseDir(const char* variable, const QString& fallbackUnderHome) {
     // The XDG rules ignore relative paths.
     if (!fromVariable.isEmpty() && QDir::isAbsolutePath(fromVariable))
         return {fromVariable, variable};
-    const QString home = fromEnvironment("HOME");
-    return {(home.isEmpty() ? QDir::homePath() : home) + u'/' + fallbackUnderHome, "HOME"};
+    return {ConfigPaths::homeDir() + u'/' + fallbackUnderHome, "HOME"};
 }
 
 BaseDir configBase() {
@@ -39,6 +38,11 @@ BaseDir dataBase() {
 } // namespace
 
 namespace ConfigPaths {
+
+QString homeDir() {
+    const QString home = fromEnvironment("HOME");
+    return home.isEmpty() ? QDir::homePath() : home;
+}
 
 QString runtimeDir() {
     const QString fromVariable = fromEnvironment("XDG_RUNTIME_DIR");

@@ -20,6 +20,8 @@ struct OpenFileRequest {
     QString title;
     // Filter list in the form "Bitmaps (*.bmp)|*.bmp|Systemdateien (*.sys)|*.sys|".
     QString filter;
+    // The folder the dialog opens in; empty: the current folder.
+    QString folder = {};
 };
 
 // Every message box, the open-file and folder dialogs and the system beep go through this
@@ -32,8 +34,10 @@ public:
     virtual void beep() = 0;
     // The chosen file as a host path, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) = 0;
-    // The chosen folder as a host path, or nothing when the user cancelled.
-    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title) = 0;
+    // The chosen folder as a host path, or nothing when the user cancelled; the
+    // dialog opens in the folder given.
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
+                                                const QString& folder) = 0;
 
     // The dialogs in use; the real ones unless a test installed its own.
     static Dialogs& current();

@@ -78,7 +78,7 @@ void QtDialogs::beep() {
 }
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request) {
-    QFileDialog dialog(parent, request.title, QString(), toQtFilter(request.filter));
+    QFileDialog dialog(parent, request.title, request.folder, toQtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     fitColumns(dialog);
@@ -87,8 +87,8 @@ std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileReques
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& title) {
-    QFileDialog dialog(parent, title);
+std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {
+    QFileDialog dialog(parent, title, folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -8,5 +8,6 @@ public:
     MsgAnswer messageBox(QWidget* parent, const MessageBoxRequest& request) override;
     void beep() override;
     std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) override;
-    std::optional<QString> chooseFolder(QWidget* parent, const QString& title) override;
+    std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
+                                        const QString& folder) override;
 };
