@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QtEndian>
 #include <csignal>
@@ -106,6 +107,19 @@ bool makeVirtualPcFooter(const QString& vhd) {
         sum += uchar(byte);
     qToBigEndian<quint32>(~sum, footer.data() + 64);
     return file.seek(file.size() - 512) && file.write(footer) == 512;
+}
+
+// PATH becomes a folder that holds only these of the host's programs.
+bool onlyTheseOnPath(const QString& folder, const QStringList& programs) {
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString& program : programs) {
+        const QString found = QStandardPaths::findExecutable(program);
+        if (!found.isEmpty() && !QFile::link(found, folder + u'/' + program))
+            return false;
+    }
+    qputenv("PATH", QFile::encodeName(folder));
+    return true;
 }
 
 } // namespace
@@ -316,6 +330,9 @@ void TestVmImages::refusals_data() {
     QTest::newRow("no FUSE") << "no FUSE" << false
                              << "cannot be opened: FUSE is not available here (there is no <root>/fuse), so "
                                 "only raw disk images can be used";
+    QTest::newRow("no storage daemon")
+        << "no daemon" << false
+        << "cannot be opened: qemu-storage-daemon is not installed (Debian package qemu-system-common)";
 }
 
 void TestVmImages::refusals() {
@@ -331,15 +348,19 @@ void TestVmImages::refusals() {
         QVERIFY(QFile::setPermissions(image, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     else if (trouble == QLatin1String("Virtual PC footer"))
         QVERIFY(makeVirtualPcFooter(image));
-    else
+    else if (trouble == QLatin1String("no FUSE"))
         QemuTools::useFuseDevice(env.root() + QStringLiteral("/fuse"));
     env.mapDrive(u'c', image);
     env.mapDrive(u'd', raw);
     const QByteArray before = hashOf(image);
+    const QByteArray path = qgetenv("PATH");
+    if (trouble == QLatin1String("no daemon"))
+        QVERIFY(onlyTheseOnPath(env.root() + QStringLiteral("/tools"), {"qemu-img", "fusermount3"}));
 
     const FileResult written =
         DosFileSystem::savePicture(Picture(Fixtures::screenImage(9)), QStringLiteral("C:\\LOGO.SYS"));
     QemuTools::useFuseDevice({});
+    qputenv("PATH", path);
     QCOMPARE(written.reason(), QStringLiteral("Drive C: (disk image ") + image + QStringLiteral(") ") +
                                    reason.replace("<root>", env.root()));
     QCOMPARE(DosFileSystem::loadPicture(QStringLiteral("C:\\LOGO.SYS")).ok(), readable);

@@ -24,22 +24,27 @@ using Access = QemuExport::Access;
 const QString ShutDownFirst = QStringLiteral(": shut the virtual machine down first");
 const QString MountPointSuffix = QStringLiteral(".raw");
 
-// Which file a path names, and its state: a change of either is a change of the image.
+// Which file a path names, and its state (its content's and its mode's last change):
+// a change of either is a change of the image.
 struct Identity {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = -1;
     qint64 modifiedNs = -1;
+    qint64 changedNs = -1;
 
     bool operator==(const Identity&) const = default;
 };
+
+qint64 nanoseconds(const timespec& time) {
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 Identity identityOf(const QString& path) {
     struct stat file {};
     if (stat(QFile::encodeName(path).constData(), &file) != 0)
         return {};
-    return {file.st_dev, file.st_ino, file.st_size,
-            qint64(file.st_mtim.tv_sec) * 1'000'000'000 + file.st_mtim.tv_nsec};
+    return {file.st_dev, file.st_ino, file.st_size, nanoseconds(file.st_mtim), nanoseconds(file.st_ctim)};
 }
 
 struct Export {
@@ -174,8 +179,10 @@ FileResult startExport(Export& image, const QString& key, ImageExports::Use use)
         started = QemuExport::start(image.image, Access::ReadShared, mountPoint(image));
     }
     if (!started.running)
-        return fail(
-            FileResult::failure(QStringLiteral("cannot be opened by QEMU: ") + started.result.reason()));
+        return fail(FileResult::failure((QemuTools::path(QemuTools::Tool::StorageDaemon).isEmpty()
+                                             ? QStringLiteral("cannot be opened: ")
+                                             : QStringLiteral("cannot be opened by QEMU: ")) +
+                                        started.result.reason()));
     if (const FileResult size = checkSize(started.running->file()); !size)
         return fail(size);
     image.failure = FileResult::success();
@@ -259,6 +266,9 @@ void keepOnly(const QStringList& images) {
     for (const QString& image : images)
         kept << keyOf(image);
     std::erase_if(registry().all(), [&](const auto& entry) { return !kept.contains(entry.first); });
+    // What failed is tried again: the user may have installed what was missing.
+    for (auto& [key, image] : registry().all())
+        image.failure = FileResult::success();
 }
 
 void stopAll() {

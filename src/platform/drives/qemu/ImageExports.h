@@ -33,7 +33,8 @@ void changed(const QString& image);
 // Another program that holds the image (a virtual machine that runs it), this
 // program's own export left aside.
 std::optional<OtherProgram> holder(const QString& image);
-// Stops the exports of every image but these (the images the drives now name).
+// Stops the exports of every image but these (the images the drives now name); an
+// export of these that failed is tried afresh at its next use.
 void keepOnly(const QStringList& images);
 // Stops every export.
 void stopAll();

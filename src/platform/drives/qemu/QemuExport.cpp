@@ -113,6 +113,14 @@ bool isDeadMount(const QString& file) {
     return stat(QFile::encodeName(file).constData(), &mounted) != 0 && errno == ENOTCONN;
 }
 
+// A killed daemon lets go of its memory first (its command line reads empty from
+// then on), while its threads are still ending and its FUSE connection still open;
+// it cannot be reaped until the last thread has ended.
+bool isEnding(int pid) {
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return commandLine.open(QIODevice::ReadOnly) && commandLine.read(1).isEmpty();
+}
+
 // An empty file of this user's own; a mount point left behind is detached first.
 FileResult makeMountPoint(const QString& mountPoint) {
     const QByteArray path = QFile::encodeName(mountPoint);
@@ -226,10 +234,11 @@ void QemuExport::stop() {
     removeMountPoint();
 }
 
-// A daemon whose mount no longer answers is ending: the kernel has cut its
-// connection, and the mount is dead for good.
+// A daemon that is ending, or whose mount no longer answers (the kernel has cut
+// its connection, and the mount is dead for good), is waited for.
 bool QemuExport::isRunning() {
-    if (m_pid > 0 && (hasEnded(m_pid) || (isDeadMount(m_file) && waitForEnd(m_pid, StopTimeoutMs)))) {
+    const auto ending = [this] { return isEnding(m_pid) || isDeadMount(m_file); };
+    if (m_pid > 0 && (hasEnded(m_pid) || (ending() && waitForEnd(m_pid, StopTimeoutMs)))) {
         m_pid = 0;
         removeMountPoint();
     }
