@@ -1,11 +1,12 @@
 // The DOS path resolver and the file operations on it, in a temporary world of two
 // drives full of links: to files and folders inside, outside and on the other drive,
 // dangling, looping and up to the drive's parent. Whatever the path, the resolved
-// host path lies inside its drive's root, and a write, copy or delete changes
+// host path lies inside its drive's root, and a write, copy, delete or rewrite changes
 // nothing outside the root of the drive it writes to: not the files around the
 // drives, not the other drive, not the drive map.
 //
-// Input: "c" FROM "\n" TO copies, "d" PATH deletes, any other first byte writes PATH.
+// Input: "c" FROM "\n" TO copies, "d" PATH deletes, "r" PATH rewrites a system file
+// (read-only or not) keeping its attributes, any other first byte writes PATH.
 #include "Require.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/drives/DosPath.h"
@@ -29,6 +30,8 @@ public:
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_base.filePath(QStringLiteral("data"))));
         const QString devices = DriveMap::dosDevicesDir();
         QDir().mkpath(devices);
+        // The program's data folder, made at its start, keeps the records of its writes.
+        QDir().mkpath(m_base.filePath(QStringLiteral("data/vanu-logo-manager")));
         link(root(u'c'), devices + QStringLiteral("/c:"));
         link(root(u'd'), devices + QStringLiteral("/d:"));
         // A drive inside another one.
@@ -155,6 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DosFileSystem::copyFile(first, second);
     else if (operation == 'd')
         DosFileSystem::deleteFile(first);
+    else if (operation == 'r')
+        DosFileSystem::replaceKeepingAttributes(first, "rewritten");
     else
         DosFileSystem::writeFile(first, "written");
     require(drives.outside(inside) == before, "nothing outside the drive changes");

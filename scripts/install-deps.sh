@@ -6,24 +6,27 @@ set -euo pipefail
 
 # mtools reaches drives that are FAT disk images; qemu-utils (qemu-img),
 # qemu-system-common (qemu-storage-daemon) and fuse3 (fusermount3) export the disk
-# images of the emulators' formats as raw files.
+# images of the emulators' formats as raw files; libxcb lets the program ask an X11
+# window manager to bring its window forward.
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev libfontconfig-dev
-          libimagequant-dev fonts-wine fonts-liberation mtools qemu-utils qemu-system-common fuse3)
+          libimagequant-dev libxcb1-dev fonts-wine fonts-liberation mtools qemu-utils qemu-system-common
+          fuse3)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils libxcb1-dev openbox)
   # A Wayland compositor with XWayland, and Qt's Wayland platform, for the desktop tests.
   packages+=(weston xwayland qt6-wayland)
   # A FAT image (made by mkfs.vfat, mounted through FUSE) for the file replacement tests.
   packages+=(dosfstools fusefat)
-  # The checks of the installed menu entry and AppStream data.
-  packages+=(desktop-file-utils appstream)
+  # The checks of the installed menu entry and AppStream data, and of the Debian
+  # package (built with cpack, as --package below needs, and checked by lintian).
+  packages+=(desktop-file-utils appstream dpkg-dev file lintian)
   # Disk images with a partition table (sfdisk) for the image drive tests.
   packages+=(fdisk)
 fi
 if [[ "${1:-}" == "--package" ]]; then
   # cpack's DEB generator finds the libraries the program links with dpkg-shlibdeps,
-  # and the programs among the files with file.
-  packages+=(dpkg-dev file)
+  # and the programs among the files with file; lintian checks the package.
+  packages+=(dpkg-dev file lintian)
 fi
 
 # The test command's checks: the formatting (clang-format), the artwork generator

@@ -2,6 +2,7 @@
 
 void resetGlobals() {
     CurrentImagePath.clear();
+    LastImportPath.clear();
     UnsavedChanges = false;
     PopupTarget = 0;
     ResizeTarget.clear();

@@ -8,6 +8,8 @@
 
 // The file behind the current image (library click, import, find window).
 inline QString CurrentImagePath;
+// The file of the last import of this run; the open dialog starts in its folder.
+inline QString LastImportPath;
 // Set by any left-button press on the preview or a slot; never reset.
 inline bool UnsavedChanges = false;
 // The picture control last right-clicked: 1 Startlogo, 2 WaitForShutdown,

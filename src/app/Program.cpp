@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/CommandLine.h"
 #include "app/LOGO.h"
 #include "app/SettingsStore.h"
 #include "installation/frmInstallation.h"
@@ -9,9 +10,12 @@
 #include "platform/settings/ConfigPaths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/SingleInstance.h"
+#include "platform/ui/WindowActivation.h"
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTextStream>
 #include <cstdio>
 #include <memory>
 
@@ -46,6 +50,31 @@ QPalette windows95Palette() {
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
     return palette;
+}
+
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// The command line's options need no display.
+int runWithoutWindow(int argc, char* argv[], const CommandLine& command) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return command.run(out, err);
+}
+
+// What the window system's options leave is no argument of the program's.
+bool onlyWindowSystemArguments() {
+    const QStringList rest = QCoreApplication::arguments().mid(1);
+    if (rest.isEmpty())
+        return true;
+    QTextStream(stderr) << CommandLine::ProgramName << ": unknown argument '" << rest.constFirst()
+                        << "'\nTry '" << CommandLine::ProgramName << " --help' for more information.\n";
+    return false;
 }
 
 } // namespace
@@ -90,6 +119,9 @@ QByteArray platformToUse() {
 }
 
 int run(int argc, char* argv[]) {
+    if (const CommandLine command = CommandLine::parse(argumentsOf(argc, argv));
+        command.action() != CommandLine::Action::OpenWindow)
+        return runWithoutWindow(argc, argv, command);
     if (!hasDisplay()) {
         std::fputs("vanu-logo-manager needs a graphical display, and none was found (DISPLAY and "
                    "WAYLAND_DISPLAY are empty).\nStart it from a desktop session, or under a virtual X "
@@ -100,7 +132,22 @@ int run(int argc, char* argv[]) {
     if (const QByteArray platform = platformToUse(); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
     Fonts::prepareInBackground();
+    const QByteArray launchToken = WindowActivation::launchToken();
     QApplication app(argc, argv);
+    if (!onlyWindowSystemArguments())
+        return CommandLine::Misused;
+    // A later start brings this copy's window forward and ends before it loads anything.
+    SingleInstance instance;
+    switch (instance.claim(launchToken)) {
+    case SingleInstance::Claim::AnotherRuns:
+        return 0;
+    case SingleInstance::Claim::NoAnswer:
+        QTextStream(stderr) << "Vanu Logo Manager runs already, but its window did not answer.\n";
+        return 1;
+    case SingleInstance::Claim::First:
+    case SingleInstance::Claim::Unavailable:
+        break;
+    }
     QApplication::setApplicationName(QStringLiteral("Vanu Logo Manager"));
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(VLM_APP_ID));
@@ -120,6 +167,8 @@ int run(int argc, char* argv[]) {
         main->show();
         frmInstallation::offerAtStart(*main);
     };
+    QObject::connect(&instance, &SingleInstance::requestReceived, &app,
+                     [&main](const QByteArray& token) { WindowActivation::bringForward(main.get(), token); });
     splash->show();
     const int exitCode = QApplication::exec();
     // Every change is written out to the disk images before the program ends.

@@ -13,6 +13,9 @@ const QString RecentSection = QStringLiteral("Recent");
 const QString RecentKey = QStringLiteral("RecentFile");
 const QString InstallationsSection = QStringLiteral("Installations");
 const QString InstallationKey = QStringLiteral("Installation");
+const QString RotateSection = QStringLiteral("Rotate");
+const QString RotateFolderKey = QStringLiteral("Folder");
+const QString RotateLastKey = QStringLiteral("Last");
 
 // Absent reads as 0, and a text that is no Boolean counts as not true.
 bool isTrue(const QString& key) {
@@ -22,6 +25,14 @@ bool isTrue(const QString& key) {
 
 bool setTrue(const QString& key) {
     return SettingsStore().save(MainSection, key, SettingsStore::TrueText);
+}
+
+// "RecentFile" followed by the import's position in the library.
+QList<QPair<QString, QString>> numbered(const QStringList& paths) {
+    QList<QPair<QString, QString>> entries;
+    for (int i = 0; i < paths.size(); ++i)
+        entries.append({RecentKey + QString::number(ProgramSettings::FirstImportNumber + i), paths.at(i)});
+    return entries;
 }
 
 } // namespace
@@ -52,11 +63,15 @@ QStringList userImports() {
     return paths;
 }
 
-bool saveUserImports(const QStringList& paths) {
-    QList<QPair<QString, QString>> entries;
-    for (int i = 0; i < paths.size(); ++i)
-        entries.append({RecentKey + QString::number(FirstImportNumber + i), paths.at(i)});
-    return SettingsStore().replaceSection(RecentSection, entries);
+bool saveUserImports(const QStringList& paths, const QStringList& known) {
+    return SettingsStore().changeSection(RecentSection, [&](const QList<QPair<QString, QString>>& stored) {
+        QStringList merged = paths;
+        for (const auto& [key, path] : stored) {
+            if (!known.contains(path) && !merged.contains(path))
+                merged.append(path);
+        }
+        return numbered(merged);
+    });
 }
 
 bool clearUserImports() {
@@ -80,6 +95,16 @@ bool rememberInstallation(const QString& path) {
     for (int i = 0; i < std::min<qsizetype>(paths.size(), MaxInstallations); ++i)
         entries.append({InstallationKey + QString::number(i + 1), paths.at(i)});
     return SettingsStore().replaceSection(InstallationsSection, entries);
+}
+
+Rotation rotation() {
+    const SettingsStore store;
+    return {store.get(RotateSection, RotateFolderKey), store.get(RotateSection, RotateLastKey)};
+}
+
+bool saveRotation(const Rotation& rotation) {
+    return SettingsStore().replaceSection(
+        RotateSection, {{RotateFolderKey, rotation.folder}, {RotateLastKey, rotation.last}});
 }
 
 } // namespace ProgramSettings

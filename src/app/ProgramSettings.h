@@ -18,8 +18,11 @@ bool turnHintOff();
 // by the import's position in the library, the first at 7.
 inline constexpr int FirstImportNumber = 7;
 QStringList userImports();
-// Leaves exactly these imports in the section, with one write.
-bool saveUserImports(const QStringList& paths);
+// Leaves these imports in the section, with one read and one write, followed by the
+// imports that another copy of the program saved since this one read the section:
+// those that are neither in `paths` nor in `known` (the section as this copy last
+// read or left it).
+bool saveUserImports(const QStringList& paths, const QStringList& known);
 bool clearUserImports();
 
 // Section "Installations": the Windows 95 installations drive C: was pointed at, as
@@ -28,5 +31,13 @@ inline constexpr int MaxInstallations = 10;
 QStringList installations();
 // Puts the installation first in the list (once), keeping at most MaxInstallations.
 bool rememberInstallation(const QString& path);
+// Section "Rotate": where the command line's --rotate left off, the DOS path of the
+// folder ("Folder") and the name of the file in it that it installed last ("Last").
+struct Rotation {
+    QString folder;
+    QString last;
+};
+Rotation rotation();
+bool saveRotation(const Rotation& rotation);
 
 } // namespace ProgramSettings

@@ -26,6 +26,13 @@ bool SettingsStore::replaceSection(const QString& section, const QList<QPair<QSt
                            [&](IniDocument& document) { return document.replaceSection(section, entries); });
 }
 
+bool SettingsStore::changeSection(const QString& section,
+                                  const std::function<Entries(const Entries&)>& change) {
+    return IniFile::change(m_appName, [&](IniDocument& document) {
+        return document.replaceSection(section, change(document.entries(section)));
+    });
+}
+
 QList<QPair<QString, QString>> SettingsStore::getAll(const QString& section) const {
     return IniFile::read(m_appName).entries(section);
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The per-user settings store: application name -> section -> key -> text, one INI
@@ -28,6 +29,10 @@ public:
     // many there are; an empty list removes the section. False when nothing changed or
     // the file cannot be saved.
     bool replaceSection(const QString& section, const QList<QPair<QString, QString>>& entries);
+    using Entries = QList<QPair<QString, QString>>;
+    // Replaces the section by what `change` makes of its entries as they are stored
+    // at that moment, with one read and one write; as replaceSection otherwise.
+    bool changeSection(const QString& section, const std::function<Entries(const Entries&)>& change);
     // (key, value) pairs in the store's key order; empty for an absent section.
     QList<QPair<QString, QString>> getAll(const QString& section) const;
 

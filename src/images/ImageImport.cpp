@@ -13,8 +13,8 @@
 
 namespace {
 
-const OpenFileRequest OpenDialog{QStringLiteral("Neues Bild laden"),
-                                 QStringLiteral("Bitmaps (*.bmp)|*.bmp|Systemdateien (*.sys)|*.sys|")};
+const QString OpenDialogTitle = QStringLiteral("Neues Bild laden");
+const QString OpenDialogFilter = QStringLiteral("Bitmaps (*.bmp)|*.bmp|Systemdateien (*.sys)|*.sys|");
 
 // Only user imports (position 7 on) are compared, as exact text: a standard screen
 // chosen through the dialog gets a node of its own.
@@ -35,39 +35,53 @@ QString refusal(QSize measured) {
            QStringLiteral(" pixels.");
 }
 
+// The last import of this run, else the last one listed from earlier runs.
+QString lastImport(const ImageLibrary& library) {
+    if (!LastImportPath.isEmpty() || library.nodeCount() < ImageLibrary::FirstUserImport)
+        return LastImportPath;
+    return library.nodeText(library.nodeCount());
+}
+
 } // namespace
 
 namespace ImageImport {
 
 void loadImage(frmMain& main) {
-    const std::optional<QString> chosen = Dialogs::current().openFile(&main, OpenDialog);
+    const OpenFileRequest request{OpenDialogTitle, OpenDialogFilter, lastImport(*main.TV1)};
+    const std::optional<QString> chosen = Dialogs::current().openFile(&main, request);
     if (!chosen)
         return;
-    // The dialog browses the host's folders; the program speaks the drives' paths.
-    const QString path = DriveMap::toDosPath(*chosen);
-    if (path.isEmpty()) {
-        FileErrorBox::show(&main, QStringLiteral("The image could not be imported."), *chosen,
-                           QStringLiteral("It lies on none of the program's drives"));
-        return;
-    }
-    ImportImage(main, path);
+    importHostFile(main, *chosen);
 }
 
-void ImportImage(frmMain& main, const QString& path) {
+// The host's file browsers show host paths; the program speaks the drives' paths.
+bool importHostFile(frmMain& main, const QString& hostPath) {
+    const QString path = DriveMap::toDosPath(hostPath);
+    if (path.isEmpty()) {
+        FileErrorBox::show(&main, QStringLiteral("The image could not be imported."), hostPath,
+                           QStringLiteral("It lies on none of the program's drives"));
+        return false;
+    }
+    return ImportImage(main, path);
+}
+
+bool ImportImage(frmMain& main, const QString& path) {
     const PictureLoad measured = DosFileSystem::loadPicture(path);
     if (!measured.ok())
-        return;
+        return false;
     if (!admit(path, measured.picture.size(), &main))
-        return;
+        return false;
     // After an accepted resize the file holds the rewritten picture.
     const PictureLoad loaded = DosFileSystem::loadPicture(path);
     if (!loaded.ok())
-        return;
+        return false;
     main.CurrentPicture->setPicture(loaded.picture);
     CurrentImagePath = path;
+    LastImportPath = path;
     main.AB();
     if (!isListed(*main.TV1, path))
         main.TV1->addUserImport(path);
+    return true;
 }
 
 bool admit(const QString& path, QSize measured, QWidget* parent) {

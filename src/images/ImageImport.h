@@ -10,14 +10,20 @@ class frmMain;
 namespace ImageImport {
 
 // The load-image command: asks for a file with the open dialog and imports it. A
-// cancelled dialog changes nothing.
+// cancelled dialog changes nothing. The dialog starts near the last import.
 void loadImage(frmMain& main);
+
+// Imports a file the user chose on the host (the open dialog, a drop from a file
+// manager) by its DOS path; a file on none of the drives is reported. True when it
+// was imported.
+bool importHostFile(frmMain& main, const QString& hostPath);
 
 // Imports the picture file at a DOS path: under the size rule (with the resize
 // offer), it becomes the preview's picture and the current image, and is listed
 // under "User imports" unless a user import of exactly that text is listed already.
-// A file that cannot be read as a picture ends the import without a message.
-void ImportImage(frmMain& main, const QString& path);
+// A file that cannot be read as a picture ends the import without a message. True
+// when it was imported.
+bool ImportImage(frmMain& main, const QString& path);
 
 // Decides whether the picture file at `path`, measured at `measured` pixels, may be
 // imported. A picture of the screen size passes silently. Any other size is refused

@@ -1,11 +1,15 @@
 #include "images/frmFullSize.h"
 
+#include "animation/frmAnimation.h"
+#include "animation/frmBootPreview.h"
 #include "images/PaletteAnimation.h"
+#include "main_window/frmMain.h"
 #include "platform/ui/FixedSizeWindow.h"
 #include "platform/ui/OneWindow.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowCentring.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +22,12 @@ namespace {
 const int Margin = Twips::toPixels(120);
 const QSize DesignClient = Twips::size(4092, 5616);
 const QSize ButtonSize = Twips::size(1212, 372);
+// How the two commands of the viewer's own are reached; the viewer shows no
+// control for them, so that its design stays as it is.
+const QString CommandsHint =
+    QStringLiteral("F11: the boot preview, full screen as Windows shows it while it "
+                   "starts (any key or click ends it). Ctrl+E: the animation window. "
+                   "Both are on the picture's right-click menu too.");
 
 } // namespace
 
@@ -50,10 +60,47 @@ frmFullSize::frmFullSize(QWidget* parent)
 
     m_animation = new PaletteAnimation(this);
     connect(m_animation, &PaletteAnimation::frameChanged, this, &frmFullSize::showImage);
+    addCommands();
 
     move(Twips::point(2424, 2016));
     fitToPicture();
     FixedSizeWindow::apply(this);
+}
+
+// The boot preview and the animation window, by key and on the picture's
+// right-click menu.
+void frmFullSize::addCommands() {
+    umBootPreview = new QAction(QStringLiteral("&Boot preview"), this);
+    umBootPreview->setObjectName(QStringLiteral("umBootPreview"));
+    umBootPreview->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(umBootPreview, &QAction::triggered, this, &frmFullSize::showBootPreview);
+    umAnimation = new QAction(QStringLiteral("&Animation..."), this);
+    umAnimation->setObjectName(QStringLiteral("umAnimation"));
+    umAnimation->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(umAnimation, &QAction::triggered, this, &frmFullSize::openAnimation);
+    addActions({umBootPreview, umAnimation});
+    Image1->addActions({umBootPreview, umAnimation});
+    Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Image1->setToolTip(CommandsHint);
+    Image1->setAccessibleDescription(CommandsHint);
+    setAccessibleDescription(CommandsHint);
+    enableCommands();
+}
+
+// The animation window imports what it saves into the main window's library.
+void frmFullSize::enableCommands() {
+    umBootPreview->setEnabled(!m_picture.isEmpty());
+    umAnimation->setEnabled(!m_picture.isEmpty() && qobject_cast<frmMain*>(parentWidget()));
+}
+
+void frmFullSize::showBootPreview() {
+    if (!m_picture.isEmpty())
+        frmBootPreview::play(m_picture, this);
+}
+
+void frmFullSize::openAnimation() {
+    if (auto* main = qobject_cast<frmMain*>(parentWidget()); main && !m_picture.isEmpty())
+        frmAnimation::open(*main, m_picture);
 }
 
 void frmFullSize::setPicture(const Picture& picture) {
@@ -63,6 +110,7 @@ void frmFullSize::setPicture(const Picture& picture) {
     Image1->resize(picture.size().isValid() ? picture.size() : QSize(0, 0));
     fitToPicture();
     m_animation->setRunning(isVisible());
+    enableCommands();
 }
 
 void frmFullSize::showImage(const QImage& image) {

@@ -8,13 +8,15 @@
 template <typename Window> class OneWindow;
 
 class PaletteAnimation;
+class QAction;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 
 // The full-size viewer: one picture of the main window at its own size, pixel for
 // pixel. There is at most one instance; setting its picture creates it (hidden)
-// when there is none, and closing it discards it.
+// when there is none, and closing it discards it. From it the boot preview (F11)
+// and the animation window (Ctrl+E) open.
 class frmFullSize : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +35,9 @@ public:
 
     QLabel* Image1;
     QPushButton* Command1;
+    // The viewer's own commands: F11 and Ctrl+E, and the picture's right-click menu.
+    QAction* umBootPreview;
+    QAction* umAnimation;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -42,6 +47,10 @@ protected:
 private:
     friend class OneWindow<frmFullSize>;
     explicit frmFullSize(QWidget* parent);
+    void addCommands();
+    void enableCommands();
+    void showBootPreview();
+    void openAnimation();
     void fitToPicture();
     QRect availableArea() const;
     void keepOnScreen();

@@ -1,10 +1,12 @@
 #include "install/Form2.h"
 
 #include "app/ProgramSettings.h"
+#include "bootcheck/frmBootCheck.h"
 #include "install/Form3.h"
 #include "install/ScreenFileService.h"
 #include "main_window/PictureControl.h"
 #include "main_window/frmMain.h"
+#include "platform/drives/LongWriteNotice.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FixedSizeWindow.h"
 #include "platform/ui/StartAfterFirstPaint.h"
@@ -13,10 +15,18 @@
 #include "platform/ui/WindowCentring.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+
+namespace {
+
+const QString CopyingText = QStringLiteral("Copying screen files...");
+const QString StillWritingText = QStringLiteral("Still writing, please wait...");
+
+} // namespace
 
 Form2::Form2(frmMain& main)
     : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main) {
@@ -26,8 +36,7 @@ Form2::Form2(frmMain& main)
     FixedSizeWindow::apply(this);
 
     const TwipsControls controls(this);
-    Label1 = controls.label(QStringLiteral("Label1"), QStringLiteral("Copying screen files..."), 120, 120,
-                            2892, 252);
+    Label1 = controls.label(QStringLiteral("Label1"), CopyingText, 120, 120, 2892, 252);
     ProgressBar1 = controls.add<QProgressBar>(QStringLiteral("ProgressBar1"), 120, 600, 2892, 372);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
@@ -53,25 +62,33 @@ void Form2::Timer1_Timer() {
                                                          {m_main.Shutdown, Screen::Shutdown}};
     QStringList failed;
     int written = 0;
-    for (const auto& [slot, screen] : writes) {
-        const FileResult result = ScreenFileService::install(screen, slot->picture());
-        if (!result)
-            failed << ScreenFiles::live(screen) + QStringLiteral(": ") + result.reason();
-        else if (!slot->picture().isEmpty())
-            ++written;
+    {
+        const LongWriteNotice notice([this] { showStillWriting(); });
+        for (const auto& [slot, screen] : writes) {
+            const FileResult result = ScreenFileService::install(screen, slot->picture());
+            if (!result)
+                failed << ScreenFiles::live(screen) + QStringLiteral(": ") + result.reason();
+            else if (!slot->picture().isEmpty())
+                ++written;
+        }
     }
+    Label1->setText(CopyingText);
 
     ProgressBar1->hide();
     ProgressBar1->setValue(ProgressBar1->minimum());
     // The hint says the screens were installed, so it only follows a full success
-    // that wrote something.
+    // that wrote something; so does the word on a screen that the next boot will not
+    // show all the same.
     if (!failed.isEmpty()) {
         reportFailures(failed);
     } else if (written == 0) {
         reportNothingWritten();
-    } else if (!ProgramSettings::hintTurnedOff()) {
-        Form3 hint(this);
-        hint.exec();
+    } else {
+        if (!ProgramSettings::hintTurnedOff()) {
+            Form3 hint(this);
+            hint.exec();
+        }
+        frmBootCheck::showIfNeeded(this);
     }
     unload();
 }
@@ -86,6 +103,15 @@ void Form2::animateProgress() {
         ProgressBar1->setValue(position);
         ProgressBar1->repaint();
     }
+}
+
+// A write to a slow disk is waited for, never cut short (that could damage the disk):
+// the label says that it goes on, and the window is kept painted meanwhile; it takes
+// no input, as during the rest of the job.
+void Form2::showStillWriting() {
+    if (Label1->text() != StillWritingText)
+        Label1->setText(StillWritingText);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Form2::reportFailures(const QStringList& files) {

@@ -26,6 +26,7 @@ protected:
 private:
     void Timer1_Timer();
     void animateProgress();
+    void showStillWriting();
     void reportFailures(const QStringList& files);
     void reportNothingWritten();
     void unload();

@@ -34,12 +34,22 @@ FileResult isScreen(const Picture& picture) {
     return FileResult::success();
 }
 
+enum class Write { Replace, CreateOnly };
+
 // Every screen file written from a picture, live or backup, goes through here; a
 // picture that is no screen leaves the file as it is.
-FileResult writeScreen(const Picture& picture, const QString& path) {
+FileResult writeScreen(const Picture& picture, const QString& path, Write write = Write::Replace) {
     if (const FileResult screen = isScreen(picture); !screen)
         return screen;
-    return DosFileSystem::writeFile(path, ScreenBitmap::encode(picture));
+    const QByteArray bitmap = ScreenBitmap::encode(picture);
+    return write == Write::Replace ? DosFileSystem::writeFile(path, bitmap)
+                                   : DosFileSystem::createFile(path, bitmap);
+}
+
+// A backup is only ever created: one that appeared since it was looked for (another
+// run of the program made it) is a saved original, and stays.
+FileResult keepingSavedOriginal(const FileResult& created) {
+    return created.error() == FileError::Exists ? FileResult::success() : created;
 }
 
 // A plain installation has no C:\LOGO.SYS: the boot shows the logo built into
@@ -72,7 +82,7 @@ void rebuildBackups(const ScreenFileService::SlotPictures& slots,
         if (slots[i].isEmpty())
             continue;
         const QString backup = ScreenFiles::backup(screen);
-        const FileResult written = writeScreen(slots[i], backup);
+        const FileResult written = keepingSavedOriginal(writeScreen(slots[i], backup, Write::CreateOnly));
         note(outcome, backup, written);
         backedUp[i] = written.ok();
     }
@@ -92,7 +102,7 @@ FileResult ScreenFileService::backUp(Screen screen) {
     const QString live = ScreenFiles::live(screen);
     if (DosFileSystem::lookUp(live).presence == DosFileSystem::Presence::Absent)
         return FileResult::success();
-    return DosFileSystem::copyFile(live, ScreenFiles::backup(screen));
+    return keepingSavedOriginal(DosFileSystem::copyToNewFile(live, ScreenFiles::backup(screen)));
 }
 
 FileResult ScreenFileService::install(Screen screen, const Picture& picture) {

@@ -43,7 +43,8 @@ public:
     // listed): either way it is never written over.
     static bool hasBackup(Screen screen);
     // Copies the live screen to its backup, unless a backup exists already (it
-    // holds the system's own screen and is never replaced). With no live screen
+    // holds the system's own screen and is never replaced): the backup is only ever
+    // created, also where another run makes one meanwhile. With no live screen
     // there is nothing to back up.
     static FileResult backUp(Screen screen);
     // Replaces the live screen by a picture, once the screen it replaces is backed

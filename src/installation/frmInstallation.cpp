@@ -76,7 +76,7 @@ frmInstallation::frmInstallation(frmMain& main)
     FixedSizeWindow::apply(this);
 
     const TwipsControls controls(this);
-    Label1 = controls.label(QStringLiteral("Label1"), QStringLiteral("Installations used &before:"), 120, 120,
+    Label1 = controls.label(QStringLiteral("Label1"), QStringLiteral("I&nstallations used before:"), 120, 120,
                             4932, 252);
     List1 = controls.add<QListWidget>(QStringLiteral("List1"), 120, 360, 4932, 1212);
     List1->setTextElideMode(Qt::ElideMiddle);
@@ -159,9 +159,10 @@ void frmInstallation::Command2_Click() {
 }
 
 void frmInstallation::Command3_Click() {
-    const auto image =
-        Dialogs::current().openFile(this, {QStringLiteral("The disk image of the Windows 95 machine"),
-                                           ImageFilter, ConfigPaths::homeDir()});
+    const auto image = Dialogs::current().openFile(
+        this, {.title = QStringLiteral("The disk image of the Windows 95 machine"),
+               .filter = ImageFilter,
+               .folder = ConfigPaths::homeDir()});
     if (image)
         choose(*image);
 }

@@ -1,7 +1,10 @@
 #include "main_window/ImageLibrary.h"
 
 #include "main_window/ImageList.h"
+#include "platform/ui/KeyboardMenu.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -20,7 +23,6 @@ ImageLibrary::ImageLibrary(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setColumnCount(1);
     setIconSize(QSize(16, 16));
-    setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { Q_EMIT nodeClicked(item->text(0)); });
 }
@@ -68,4 +70,29 @@ bool ImageLibrary::viewportEvent(QEvent* event) {
         return handled;
     }
     return QTreeWidget::viewportEvent(event);
+}
+
+void ImageLibrary::keyPressEvent(QKeyEvent* event) {
+    if (KeyboardMenu::isShiftF10(event)) {
+        popUpAtCurrentNode();
+        return;
+    }
+    const QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (currentItem() && currentItem() != before)
+        Q_EMIT nodeClicked(currentItem()->text(0));
+}
+
+// A right click opens the popup at its release (viewportEvent); here only the Menu
+// key, which the window system sends as a request for a context menu.
+void ImageLibrary::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse)
+        popUpAtCurrentNode();
+}
+
+void ImageLibrary::popUpAtCurrentNode() {
+    const QRect node = currentItem() ? visualItemRect(currentItem()) : QRect();
+    const QPoint at = node.isValid() ? node.bottomLeft() + QPoint(node.height(), 0) : QPoint(0, 0);
+    Q_EMIT menuKeyPressed(viewport()->mapToGlobal(at));
 }

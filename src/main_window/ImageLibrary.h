@@ -25,14 +25,20 @@ public:
     QString nodeText(int position) const;
 
 Q_SIGNALS:
+    // A click on a node; a node that the keyboard makes the current one counts alike.
     void nodeClicked(const QString& text);
     void rightButtonReleased();
+    // The Menu key or Shift+F10, with the point where the popup belongs.
+    void menuKeyPressed(const QPoint& globalPosition);
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, int icon);
+    void popUpAtCurrentNode();
 
     QList<QTreeWidgetItem*> m_nodes; // in order of creation
 };

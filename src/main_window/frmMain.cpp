@@ -1,5 +1,6 @@
 #include "main_window/frmMain.h"
 
+#include "animation/AnimationNote.h"
 #include "app/Globals.h"
 #include "app/ProgramSettings.h"
 #include "app/ScreenFiles.h"
@@ -14,6 +15,7 @@
 #include "install/ScreenFileService.h"
 #include "installation/frmInstallation.h"
 #include "main_window/ClientArea.h"
+#include "main_window/FileDrop.h"
 #include "main_window/ImageLibrary.h"
 #include "main_window/ManualDrag.h"
 #include "main_window/PictureControl.h"
@@ -64,6 +66,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     connect(m_client, &ClientArea::bareMouseMove, this, &frmMain::onBareMouseMove);
     connect(m_client, &ClientArea::bareRightButtonReleased, this, [this] { popUp(MP); });
     connect(TV1, &ImageLibrary::rightButtonReleased, this, [this] { popUp(umBackset); });
+    connect(TV1, &ImageLibrary::menuKeyPressed, this,
+            [this](const QPoint& position) { popUp(umBackset, position); });
     connect(TV1, &ImageLibrary::nodeClicked, this, &frmMain::TV1_NodeClick);
     connect(Timer2, &QTimer::timeout, this, &frmMain::ShowTipsOnBar);
     connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
@@ -139,17 +143,20 @@ void frmMain::makeFirstRunBackup() {
 
 void frmMain::LOADRecentFiles() {
     TV1->addFixedNodes();
-    for (const QString& path : ProgramSettings::userImports())
+    m_storedImports = ProgramSettings::userImports();
+    for (const QString& path : std::as_const(m_storedImports))
         TV1->addUserImport(path);
 }
 
 // The section is written whole, so that keys the tree no longer explains (a hand-edited
-// one, or one beyond the last import) do not come back as duplicates next time.
+// one, or one beyond the last import) do not come back as duplicates next time. The
+// imports another copy of the program saved meanwhile are kept after this copy's.
 void frmMain::SAVERecentFiles() {
     QStringList imports;
     for (int n = ImageLibrary::FirstUserImport; n <= TV1->nodeCount(); ++n)
         imports.append(TV1->nodeText(n));
-    ProgramSettings::saveUserImports(imports);
+    ProgramSettings::saveUserImports(imports, m_storedImports);
+    m_storedImports = ProgramSettings::userImports();
 }
 
 void frmMain::AB() {
@@ -177,6 +184,7 @@ void frmMain::TV1_NodeClick(const QString& text) {
 
 void frmMain::umZuruecksetzen_Click() {
     ProgramSettings::clearUserImports();
+    m_storedImports.clear();
     TV1->removeUserImports();
 }
 
@@ -192,8 +200,12 @@ void frmMain::onBareMouseMove() {
     }
 }
 
+void frmMain::popUp(QMenu* menu, const QPoint& globalPosition) {
+    menu->popup(globalPosition);
+}
+
 void frmMain::popUp(QMenu* menu) {
-    menu->popup(QCursor::pos());
+    popUp(menu, QCursor::pos());
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -219,6 +231,11 @@ void frmMain::connectPictureControl(PictureControl* control) {
                 picture_MouseUp(control, button, position);
             });
     connect(control, &PictureControl::dblClick, this, [this, control] { picture_DblClick(control); });
+    connect(control, &PictureControl::putKeyPressed, this, [this, control] { picture_PutKey(control); });
+    connect(control, &PictureControl::menuKeyPressed, this,
+            [this, control] { picture_PopUp(control, control->mapToGlobal(control->rect().center())); });
+    connect(control, &PictureControl::filesDropped, this,
+            [this, control](const QStringList& hostPaths) { FileDrop::onto(*this, control, hostPaths); });
 }
 
 void frmMain::picture_MouseDown(PictureControl* control, Qt::MouseButton button) {
@@ -248,11 +265,14 @@ void frmMain::picture_MouseUp(PictureControl* control, Qt::MouseButton button, c
             m_drag->dropAt(globalPosition);
         return;
     }
-    if (button != Qt::RightButton)
-        return;
+    if (button == Qt::RightButton)
+        picture_PopUp(control, QCursor::pos());
+}
+
+void frmMain::picture_PopUp(PictureControl* control, const QPoint& globalPosition) {
     PopupTarget = numbersOf(control->objectName()).popupTarget;
     frmFullSize::load(this).setPicture(control->picture());
-    popUp(control == CurrentPicture ? CP : OtherPop);
+    popUp(control == CurrentPicture ? CP : OtherPop, globalPosition);
 }
 
 void frmMain::picture_DblClick(PictureControl* control) {
@@ -275,6 +295,18 @@ void frmMain::picture_DragDrop(PictureControl* target, PictureControl* source) {
     target->setPicture(source->picture());
 }
 
+// Nothing to put where the preview is empty, as a press there begins no drag.
+void frmMain::picture_PutKey(PictureControl* slot) {
+    if (slot == CurrentPicture)
+        return;
+    if (CurrentPicture->picture().isEmpty()) {
+        Dialogs::current().beep();
+        return;
+    }
+    slot->setPicture(CurrentPicture->picture());
+    UnsavedChanges = true;
+}
+
 // ---------------------------------------------------------------- status-bar tips
 
 // A move over a tipped control selects its tip; the tip shows at the timer's next
@@ -290,11 +322,14 @@ void frmMain::ShowTipsOnBar() {
     const QString windowsDir = WindowsDir();
     TipText[1] = QStringLiteral("This will save all changes and exit the program");
     TipText[2] = QStringLiteral("This will exit the program without saving your changes");
-    TipText[3] = QStringLiteral("Your startup action screen[C:\\") + QStringLiteral("LOGO.SYS") + u']';
-    TipText[4] =
-        QStringLiteral("Your wait action screen[") + windowsDir + QStringLiteral("\\LOGOW.SYS") + u']';
+    // The slots' tips say, after the design's text, whether their screen animates.
+    TipText[3] = QStringLiteral("Your startup action screen[C:\\") + QStringLiteral("LOGO.SYS") + u']' +
+                 AnimationNote::tipSuffix(Screen::Startup, Startlogo->picture());
+    TipText[4] = QStringLiteral("Your wait action screen[") + windowsDir + QStringLiteral("\\LOGOW.SYS") +
+                 u']' + AnimationNote::tipSuffix(Screen::Wait, WaitForShutdown->picture());
     TipText[5] = QStringLiteral("Your shutdown action screen") + u'[' + windowsDir +
-                 QStringLiteral("\\LOGOS.SYS") + u']';
+                 QStringLiteral("\\LOGOS.SYS") + u']' +
+                 AnimationNote::tipSuffix(Screen::Shutdown, Shutdown->picture());
     TipText[6] = QStringLiteral("CurrentImage[") + CurrentImagePath + u']';
     if (TipIndex >= 1 && TipIndex <= 6 && StatusBar1->currentMessage() != TipText[TipIndex])
         StatusBar1->showMessage(TipText[TipIndex]);

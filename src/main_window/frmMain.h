@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 
 class ClientArea;
@@ -144,6 +145,8 @@ private:
     void runInstallJob();
 
     void onBareMouseMove();
+    // At the pointer, or where the keyboard asked for it.
+    void popUp(QMenu* menu, const QPoint& globalPosition);
     void popUp(QMenu* menu);
 
     // The events of the four picture controls, alike for all four.
@@ -154,9 +157,15 @@ private:
     void picture_DblClick(PictureControl* control);
     void picture_DragOver(PictureControl* target, PictureControl* source, int state);
     void picture_DragDrop(PictureControl* target, PictureControl* source);
+    // The keyboard's ways to the same: Space or Return on a slot puts the preview's
+    // picture in, as a drop from the preview does; the Menu key opens the popup.
+    void picture_PutKey(PictureControl* slot);
+    void picture_PopUp(PictureControl* control, const QPoint& globalPosition);
     void setTip(qint16 tipNumber);
 
     ClientArea* m_client;
     ManualDrag* m_drag;
+    // The user imports as this window last read or left them in the settings store.
+    QStringList m_storedImports;
     bool m_unloaded = false;
 };

@@ -89,6 +89,13 @@ void frmMain::buildControls() {
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(500);
+
+    // Tab goes from the library to the preview, the three slots left to right and the
+    // two buttons.
+    QWidget* const tabOrder[] = {TV1,      CurrentPicture, Startlogo, WaitForShutdown,
+                                 Shutdown, Command1,       Command2};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 QAction* frmMain::addItem(QMenu* menu, const QString& name, const QString& caption,
@@ -228,6 +235,10 @@ void frmMain::nameForScreenReaders() {
     Startlogo->setAccessibleName(QStringLiteral("Startup screen (LOGO.SYS)"));
     WaitForShutdown->setAccessibleName(QStringLiteral("Wait screen (LOGOW.SYS)"));
     Shutdown->setAccessibleName(QStringLiteral("Shutdown screen (LOGOS.SYS)"));
+    // The slots' descriptions say whether their screen animates.
+    Startlogo->setScreen(Screen::Startup);
+    WaitForShutdown->setScreen(Screen::Wait);
+    Shutdown->setScreen(Screen::Shutdown);
     const auto nameStatusBar = [this](const QString& text) {
         StatusBar1->setAccessibleName(text.isEmpty() ? QStringLiteral("Status bar") : text);
     };

@@ -4,8 +4,11 @@
 #include "Fixtures.h"
 #include "MainWindowRun.h"
 #include "TestEnvironment.h"
+#include "animation/frmAnimation.h"
+#include "animation/frmBootPreview.h"
 #include "app/LOGO.h"
 #include "background/frmHinter.h"
+#include "bootcheck/frmBootCheck.h"
 #include "find/frmSuchen.h"
 #include "help/HelpFile.h"
 #include "help/HelpWindow.h"
@@ -143,7 +146,8 @@ void TestAccessibility::cleanup() {
 void TestAccessibility::everyControlHasAName_data() {
     QTest::addColumn<QString>("window");
     for (const char* window : {"frmMain", "LOGO", "info", "Form2", "Form3", "formAnpassen", "frmFullSize",
-                               "frmHinter", "frmSuchen", "HelpWindow topic", "HelpWindow index"})
+                               "frmHinter", "frmSuchen", "HelpWindow topic", "HelpWindow index",
+                               "frmBootPreview", "frmAnimation", "frmBootCheck"})
         QTest::newRow(window) << QString::fromLatin1(window);
 }
 
@@ -184,6 +188,18 @@ void TestAccessibility::everyControlHasAName() {
              const std::unique_ptr<frmSuchen> finder(&frmSuchen::open(main));
              return unnamedControls(*finder);
          }},
+        {QStringLiteral("frmBootPreview"),
+         [&] {
+             const std::unique_ptr<frmBootPreview> preview(
+                 &frmBootPreview::play(main.Startlogo->picture(), &main));
+             return unnamedControls(*preview);
+         }},
+        {QStringLiteral("frmAnimation"),
+         [&] {
+             const std::unique_ptr<frmAnimation> window(&frmAnimation::open(main, main.Startlogo->picture()));
+             return unnamedControls(*window);
+         }},
+        {QStringLiteral("frmBootCheck"), [&] { return unnamedIn<frmBootCheck>(&main); }},
         {QStringLiteral("HelpWindow topic"), [&] { return helpWindow(false); }},
         {QStringLiteral("HelpWindow index"), [&] { return helpWindow(true); }},
     };

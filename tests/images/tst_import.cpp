@@ -92,6 +92,10 @@ private Q_SLOTS:
     void offerWindow();
     void eachOfferIsAFreshWindow();
 
+    void openDialogStartsNearTheLastImport();
+    void openDialogStartFolder_data();
+    void openDialogStartFolder();
+
     void realBoxBreaksLinesAtCarriageReturns();
     void realOpenDialog();
 
@@ -498,11 +502,62 @@ void TestImport::realBoxBreaksLinesAtCarriageReturns() {
 
 // The real open dialog offers the two filters, bitmaps first, and returns the host
 // path of the chosen file; a cancel returns nothing.
+// The last import of the run, else the last one listed from earlier runs, else none.
+void TestImport::openDialogStartsNearTheLastImport() {
+    write(ScreenHost, Fixtures::screenBmp(5));
+    window().umNewPicture_Click();
+    QCOMPARE(m_dialogs->openRequests.constLast().startNear, QString());
+    choose(ScreenHost);
+    window().umNewPicture_Click();
+    window().umNewPicture_Click();
+    QCOMPARE(m_dialogs->openRequests.constLast().startNear, ScreenDos);
+
+    // The next run knows it from the library alone.
+    m_run.reset();
+    m_run = std::make_unique<MainWindowRun>(*m_env);
+    QVERIFY(LastImportPath.isEmpty());
+    window().umNewPicture_Click();
+    QCOMPARE(m_dialogs->openRequests.constLast().startNear, ScreenDos);
+}
+
+void TestImport::openDialogStartFolder_data() {
+    QTest::addColumn<QString>("near");
+    QTest::addColumn<bool>("havePictures");
+    QTest::addColumn<QString>("expected"); // relative to the test's root
+    QTest::newRow("an import on drive C:") << ScreenDos << true << QStringLiteral("drive_c/pics");
+    QTest::newRow("a folder gone since")
+        << QStringLiteral("C:\\gone\\a.bmp") << true << QStringLiteral("home/Bilder");
+    QTest::newRow("an unmapped drive")
+        << QStringLiteral("Q:\\a.bmp") << true << QStringLiteral("home/Bilder");
+    QTest::newRow("no import") << QString() << true << QStringLiteral("home/Bilder");
+    QTest::newRow("no import, no pictures folder") << QString() << false << QStringLiteral("home");
+}
+
+// The user's pictures folder is the one the desktop names (user-dirs.dirs).
+void TestImport::openDialogStartFolder() {
+    QFETCH(QString, near);
+    QFETCH(bool, havePictures);
+    QFETCH(QString, expected);
+    write(ScreenHost, Fixtures::screenBmp(5));
+    const QString home = m_env->root() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    if (havePictures)
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Bilder")));
+    QVERIFY(TestEnvironment::writeFile(m_env->root() + QStringLiteral("/config/user-dirs.dirs"),
+                                       "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    const QString folder = QtDialogs::startFolder(near);
+    qputenv("HOME", oldHome);
+    QCOMPARE(folder, m_env->root() + u'/' + expected);
+}
+
 void TestImport::realOpenDialog() {
     write(ScreenHost, Fixtures::screenBmp(5));
     QStringList filters;
     QString title;
     QString preselected;
+    QString folder;
     bool choose = true;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
@@ -510,6 +565,7 @@ void TestImport::realOpenDialog() {
         if (!dialog)
             return;
         title = dialog->windowTitle();
+        folder = dialog->directory().absolutePath();
         filters = dialog->nameFilters();
         preselected = dialog->selectedNameFilter();
         if (choose) {
@@ -521,9 +577,11 @@ void TestImport::realOpenDialog() {
     });
     poll.start(5);
     const OpenFileRequest request{QStringLiteral("Neues Bild laden"),
-                                  QStringLiteral("Bitmaps (*.bmp)|*.bmp|Systemdateien (*.sys)|*.sys|")};
+                                  QStringLiteral("Bitmaps (*.bmp)|*.bmp|Systemdateien (*.sys)|*.sys|"),
+                                  ScreenDos};
     QCOMPARE(QtDialogs().openFile(nullptr, request).value_or(QString()), host(ScreenHost));
     QCOMPARE(title, QStringLiteral("Neues Bild laden"));
+    QCOMPARE(folder, host(QStringLiteral("pics")));
     QCOMPARE(filters,
              QStringList({QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Systemdateien (*.sys)")}));
     QCOMPARE(preselected, filters.value(0));

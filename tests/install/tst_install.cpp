@@ -1,13 +1,16 @@
 #include "ColourError.h"
 #include "Fixtures.h"
 #include "MainWindowRun.h"
+#include "MtoolsShim.h"
 #include "ScriptedDialogs.h"
+#include "TestDrive.h"
 #include "TestEnvironment.h"
 #include "app/Globals.h"
 #include "app/SettingsStore.h"
 #include "install/Form2.h"
 #include "install/Form3.h"
 #include "main_window/PictureControl.h"
+#include "platform/drives/LongWriteNotice.h"
 #include "platform/files/FileAttributes.h"
 #include "platform/pictures/BmpWriter.h"
 #include "platform/pictures/PictureFile.h"
@@ -66,6 +69,22 @@ private:
     QTimer m_poll;
 };
 
+// The texts the install window's label shows each time it is painted (an event
+// filter of the whole application).
+class LabelTexts : public QObject {
+public:
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (event->type() == QEvent::Paint && label && qobject_cast<Form2*>(label->parentWidget()) &&
+            (texts.isEmpty() || texts.last() != label->text()))
+            texts << label->text();
+        return false;
+    }
+};
+
 // Shows a standard screen in the preview and drops it on all three slots.
 void putInEverySlot(frmMain& window, const QString& standardScreen) {
     window.TV1_NodeClick(standardScreen);
@@ -101,6 +120,7 @@ private Q_SLOTS:
     void hintCheckBox_data();
     void hintCheckBox();
     void installWindowIsCentredAndCannotBeClosed();
+    void slowWriteIsShownAndWaitedFor();
 
 private:
     void writeScreens();
@@ -472,6 +492,36 @@ void TestInstall::installWindowIsCentredAndCannotBeClosed() {
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowTitle(), QStringLiteral("Installing..."));
+}
+
+// A disk image whose write takes long (a stand-in for mcopy stalls before the first
+// one): the install waits for it, and the window says that it is still writing.
+void TestInstall::slowWriteIsShownAndWaitedFor() {
+    writeScreens();
+    VLM_PREPARE_DRIVE(drive, *m_env, DriveKind::PartitionedFat16);
+    m_run = std::make_unique<MainWindowRun>(*m_env, true);
+    for (PictureControl* slot :
+         {m_run->window().Startlogo, m_run->window().WaitForShutdown, m_run->window().Shutdown})
+        slot->setPicture(Picture(Fixtures::screenImage(40)));
+    MtoolsShim shim(m_env->root() + QStringLiteral("/shim"));
+    const QString once = m_env->root() + QStringLiteral("/stalled");
+    const int stallSeconds = int(LongWriteNotice::After.count() / 1000) + 2;
+    QVERIFY(shim.wrap(QStringLiteral("mcopy"),
+                      QStringLiteral("[ -e '%1' ] || { : > '%1'; sleep %2; }\nexec \"$REAL\" \"$@\"")
+                          .arg(once)
+                          .arg(stallSeconds)));
+    shim.activate();
+    LabelTexts painted;
+    qApp->installEventFilter(&painted);
+    HintAnswerer hint(HintAnswerer::Answer::Ok);
+
+    install();
+    QVERIFY(QFile::exists(once));
+    QCOMPARE(hint.shown, 1);
+    QVERIFY2(painted.texts.contains(QStringLiteral("Still writing, please wait...")),
+             qPrintable(painted.texts.join(u'|')));
+    QCOMPARE(painted.texts.last(), QStringLiteral("Copying screen files..."));
+    QCOMPARE(drive.snapshot().value(QStringLiteral("LOGO.SYS")), Fixtures::screenBmp(40));
 }
 
 QTEST_MAIN(TestInstall)

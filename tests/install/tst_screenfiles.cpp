@@ -1,11 +1,14 @@
 #include "Fixtures.h"
+#include "MtoolsShim.h"
 #include "OrdinaryUser.h"
+#include "TestDrive.h"
 #include "TestEnvironment.h"
 #include "install/ScreenFileService.h"
 #include "platform/files/FileResult.h"
 #include "platform/pictures/PictureFile.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
@@ -90,6 +93,8 @@ private Q_SLOTS:
     void backUp();
     void installBacksUpFirst_data();
     void installBacksUpFirst();
+    void backupIsOnlyEverCreated_data();
+    void backupIsOnlyEverCreated();
     void writesFromAPictureTakeTheScreenForm();
     void onlyScreenSizedPicturesAreWritten_data();
     void onlyScreenSizedPicturesAreWritten();
@@ -192,6 +197,52 @@ void TestScreenFiles::installBacksUpFirst() {
         QCOMPARE(TestEnvironment::readFile(files.backup(Screen::Wait)), liveBmp(Screen::Wait));
         QCOMPARE(TestEnvironment::readFile(files.live(Screen::Wait)), Fixtures::screenBmp(SlotSeed));
     }
+}
+
+// Two runs install the wait screen at once. The second one stalls between its look
+// for a backup and its read of the live screen (in its open of LOGOW.SYS on a folder,
+// in its mtype on an image) while the first saves the original and installs its
+// own screen. The second then reads the first's screen: its backup of it must not
+// replace the saved original.
+void TestScreenFiles::backupIsOnlyEverCreated_data() {
+    QTest::addColumn<DriveKind>("driveKind");
+    driveRow(DriveKind::Folder, "second run stalled in its open");
+    driveRow(DriveKind::PartitionedFat16, "second run stalled in its mtype");
+}
+
+void TestScreenFiles::backupIsOnlyEverCreated() {
+    QFETCH(DriveKind, driveKind);
+    const ScreenFolders files = folders(false);
+    writeLiveScreens(files);
+    VLM_PREPARE_DRIVE(drive, *m_env, driveKind);
+    const QString signal = m_env->root() + QStringLiteral("/stalled");
+    const QString secondScreen = m_env->root() + QStringLiteral("/second.bmp");
+    TestEnvironment::writeFile(secondScreen, slotBmp(Screen::Shutdown));
+    MtoolsShim shim(m_env->root() + QStringLiteral("/shim"));
+    QVERIFY(shim.wrap(QStringLiteral("mtype"),
+                      QStringLiteral("if [ ! -e '%1.done' ]; then : > '%1.done'; : > '%1'; "
+                                     "while [ -e '%1' ]; do sleep 0.01; done; fi\n"
+                                     "exec \"$REAL\" \"$@\"")
+                          .arg(signal)));
+    QProcessEnvironment environment = shim.environment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VLM_STALLOPEN_LIBRARY));
+    environment.insert(QStringLiteral("VLM_STALL_OPEN"), QStringLiteral("logow.sys"));
+    environment.insert(QStringLiteral("VLM_STALL_SIGNAL"), signal);
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(VLM_SCREENINSTALLER), {QString::number(indexOf(Screen::Wait)), secondScreen});
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(signal); }, 30'000));
+
+    QVERIFY(ScreenFileService::install(Screen::Wait, Picture(Fixtures::screenImage(SlotSeed))));
+    QFile::remove(signal);
+    QVERIFY(second.waitForFinished(30'000));
+    QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+
+    const auto onDrive = drive.snapshot();
+    QCOMPARE(onDrive.value(QStringLiteral("WINDOWS/AltesLogow.sys")), liveBmp(Screen::Wait));
+    QCOMPARE(onDrive.value(QStringLiteral("WINDOWS/logow.sys"),
+                           onDrive.value(QStringLiteral("WINDOWS/LOGOW.SYS"))),
+             slotBmp(Screen::Shutdown));
 }
 
 // A true-colour picture in a slot is written as an 8-bit screen with a full

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void savedImportsAreExactlyTheTree_data();
     void savedImportsAreExactlyTheTree();
     void longLibraryIsSavedAtOnce();
+    void importsAnotherCopySavedAreKept();
     void clickingAFileShowsIt();
     void clickingAMissingFileReports();
     void clickingANonPictureNamesItSilently();
@@ -374,6 +375,24 @@ void TestFrmMain::longLibraryIsSavedAtOnce() {
     Run again(*m_env);
     QCOMPARE(again.window->TV1->nodeCount(), 6 + Imports);
     QCOMPARE(again.window->TV1->nodeText(6 + Imports), expected.constLast().second);
+}
+
+// Two copies at once (where a later start could not reach the running one): each
+// saves its own imports and keeps those the other saved meanwhile, after its own.
+void TestFrmMain::importsAnotherCopySavedAreKept() {
+    const QString old = QStringLiteral("C:\\old.bmp");
+    SettingsStore().save(QStringLiteral("Recent"), QStringLiteral("RecentFile7"), old);
+    auto first = std::make_unique<Run>(*m_env);
+    auto second = std::make_unique<Run>(*m_env);
+    first->window->TV1->addUserImport(QStringLiteral("C:\\first.bmp"));
+    second->window->TV1->addUserImport(QStringLiteral("C:\\second.bmp"));
+    first.reset();
+    second.reset();
+    const QList<QPair<QString, QString>> expected = {
+        {QStringLiteral("RecentFile7"), old},
+        {QStringLiteral("RecentFile8"), QStringLiteral("C:\\second.bmp")},
+        {QStringLiteral("RecentFile9"), QStringLiteral("C:\\first.bmp")}};
+    QCOMPARE(SettingsStore().getAll(QStringLiteral("Recent")), expected);
 }
 
 void TestFrmMain::clickingAFileShowsIt() {

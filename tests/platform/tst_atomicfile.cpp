@@ -1,10 +1,15 @@
 #include "TestEnvironment.h"
 #include "platform/drives/DosFileSystem.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/HostFolder.h"
+#include "platform/files/HostLeftovers.h"
+#include "platform/files/TemporaryFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <fcntl.h>
@@ -39,6 +44,32 @@ mode_t currentUmask() {
     const mode_t mask = umask(0);
     umask(mask);
     return mask;
+}
+
+// Records a file as a killed run leaves its record: of that very file, or of one with
+// the same contents or other contents (a copy made and removed for the purpose).
+bool recordLeftover(const QString& hostPath, const QString& how) {
+    const QFileInfo file(hostPath);
+    const QString folder = file.dir().canonicalPath();
+    QByteArray contents = TestEnvironment::readFile(hostPath);
+    if (how == QLatin1String("same file")) {
+        const int fd = open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_NOFOLLOW);
+        const LeftoverRecord record =
+            HostLeftovers::record(folder, file.fileName(), fd >= 0 ? fd : open("/dev/null", O_RDONLY));
+        close(fd);
+        return record.isKept();
+    }
+    if (how == QLatin1String("other contents"))
+        contents += "more";
+    const QString copy = hostPath + QStringLiteral(".copy");
+    TestEnvironment::writeFile(copy, contents);
+    const int fd = open(QFile::encodeName(copy).constData(), O_RDONLY);
+    const LeftoverRecord record =
+        HostLeftovers::record(folder, file.fileName(), fd, contents.size(),
+                              QCryptographicHash::hash(contents, QCryptographicHash::Sha256));
+    close(fd);
+    QFile::remove(copy);
+    return record.isKept();
 }
 
 bool run(const QString& program, const QStringList& arguments) {
@@ -93,8 +124,10 @@ class TestAtomicFile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void leftoversAreSweptOnTheNextWrite_data();
-    void leftoversAreSweptOnTheNextWrite();
+    void onlyProvenLeftoversAreSwept_data();
+    void onlyProvenLeftoversAreSwept();
+    void createNeverReplaces_data();
+    void createNeverReplaces();
     void replaceKeepsModeAndDosAttributes();
     void failedWriteLeavesNoTrace();
     void ownFileBehindALinkStaysLinked();
@@ -110,34 +143,53 @@ void TestAtomicFile::initTestCase() {
         qInfo("O_TMPFILE %s here", tmpfileWorksIn(env.driveC()) ? "works" : "is not supported");
 }
 
-void TestAtomicFile::leftoversAreSweptOnTheNextWrite_data() {
+// A leftover of a killed run is a file its record vouches for: the same file, or
+// where the file system numbers its files afresh (FAT after a remount), the same
+// contents. A file of the user's that merely bears such a name is never removed.
+void TestAtomicFile::onlyProvenLeftoversAreSwept_data() {
     QTest::addColumn<QString>("leftover"); // relative to drive C:
-    QTest::addColumn<QString>("kind");     // "file", "folder", "link" (to a file outside) or "live"
+    QTest::addColumn<QString>("kind");     // "file", "read-only", "folder", "link" (to a file outside)
+    QTest::addColumn<QString>("record");   // "", "same file", "same contents", "other contents"
+    QTest::addColumn<bool>("held");        // a living writer holds it
     QTest::addColumn<bool>("swept");
 
-    QTest::newRow("own leftover") << "~VLM1A2B.TMP"
-                                  << "file" << true;
-    QTest::newRow("own leftover, lower case (FAT)") << "~vlm00ff.tmp"
-                                                    << "file" << true;
-    QTest::newRow("someone else's pattern") << "LOGO.SYS.Ab12Cd"
-                                            << "file" << false;
-    QTest::newRow("too short") << "~VLM12.TMP"
-                               << "file" << false;
-    QTest::newRow("not hex") << "~VLMGHIJ.TMP"
-                             << "file" << false;
-    QTest::newRow("folder of the pattern") << "~VLM0000.TMP"
-                                           << "folder" << false;
-    QTest::newRow("link of the pattern") << "~VLM0001.TMP"
-                                         << "link" << false;
+    QTest::newRow("leftover of a killed run") << "~VLM1A2B.TMP"
+                                              << "file"
+                                              << "same file" << false << true;
+    QTest::newRow("leftover renumbered by its file system") << "~VLM1A2C.TMP"
+                                                            << "file"
+                                                            << "same contents" << false << true;
+    QTest::newRow("recorded name, now another file") << "~VLM1A2D.TMP"
+                                                     << "file"
+                                                     << "other contents" << false << false;
     QTest::newRow("one a living writer holds") << "~VLM0002.TMP"
-                                               << "live" << false;
-    QTest::newRow("in another folder") << "WINDOWS/~VLM0003.TMP"
-                                       << "file" << false;
+                                               << "file"
+                                               << "same file" << true << false;
+    QTest::newRow("user's file of the name") << "~VLM1A2B.TMP"
+                                             << "file"
+                                             << "" << false << false;
+    QTest::newRow("user's file of the name, lower case") << "~vlm00ff.tmp"
+                                                         << "file"
+                                                         << "" << false << false;
+    QTest::newRow("user's read-only file of the name") << "~VLM00FE.TMP"
+                                                       << "read-only"
+                                                       << "" << false << false;
+    QTest::newRow("folder of the name") << "~VLM0000.TMP"
+                                        << "folder"
+                                        << "" << false << false;
+    QTest::newRow("link of a recorded name") << "~VLM0001.TMP"
+                                             << "link"
+                                             << "same file" << false << false;
+    QTest::newRow("leftover in another folder") << "WINDOWS/~VLM0003.TMP"
+                                                << "file"
+                                                << "same file" << false << false;
 }
 
-void TestAtomicFile::leftoversAreSweptOnTheNextWrite() {
+void TestAtomicFile::onlyProvenLeftoversAreSwept() {
     QFETCH(QString, leftover);
     QFETCH(QString, kind);
+    QFETCH(QString, record);
+    QFETCH(bool, held);
     QFETCH(bool, swept);
     TestEnvironment env;
     const QString outside = env.root() + QStringLiteral("/outside.txt");
@@ -150,8 +202,11 @@ void TestAtomicFile::leftoversAreSweptOnTheNextWrite() {
         QVERIFY(QFile::link(outside, host));
     else
         QVERIFY(TestEnvironment::writeFile(host, "half a screen"));
-    const int holder =
-        kind == QLatin1String("live") ? open(QFile::encodeName(host).constData(), O_RDONLY) : -1;
+    if (kind == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(host, QFile::ReadOwner));
+    if (!record.isEmpty())
+        QVERIFY(recordLeftover(host, record));
+    const int holder = held ? open(QFile::encodeName(host).constData(), O_RDONLY) : -1;
     if (holder >= 0)
         QCOMPARE(flock(holder, LOCK_EX), 0);
     auto expected = TestEnvironment::snapshot(env.driveC());
@@ -165,6 +220,71 @@ void TestAtomicFile::leftoversAreSweptOnTheNextWrite() {
     QVERIFY2(written, qPrintable(written.reason()));
     QCOMPARE(TestEnvironment::snapshot(env.driveC()), expected);
     QCOMPARE(TestEnvironment::readFile(outside), QByteArray("precious"));
+}
+
+// A new file takes a name only where no file has it, also where one appeared after
+// the name was looked at: the one that is there stays as it is.
+void TestAtomicFile::createNeverReplaces_data() {
+    QTest::addColumn<QString>("existing"); // on drive C:, empty: none
+    QTest::addColumn<QString>("refused");  // what the file system lacks (the shim)
+    QTest::addColumn<bool>("appearsMeanwhile");
+
+    for (const char* refused :
+         {"", "VLM_REFUSE_RENAME_NOREPLACE", "VLM_REFUSE_RENAME_NOREPLACE VLM_REFUSE_LINKS"}) {
+        const QByteArray lacking = *refused ? QByteArray(" (") + refused + ")" : QByteArray();
+        QTest::addRow("new name%s", lacking.constData()) << "" << refused << false;
+        QTest::addRow("name taken%s", lacking.constData()) << "LOGO.SYS" << refused << false;
+        QTest::addRow("name taken meanwhile%s", lacking.constData()) << "LOGO.SYS" << refused << true;
+    }
+    QTest::newRow("name taken in another case") << "logo.sys"
+                                                << "" << false;
+    QTest::newRow("name taken by a link") << "link"
+                                          << "" << false;
+}
+
+void TestAtomicFile::createNeverReplaces() {
+    QFETCH(QString, existing);
+    QFETCH(QString, refused);
+    QFETCH(bool, appearsMeanwhile);
+    if (!refused.isEmpty() && !expectsNoTmpfile())
+        QSKIP("the shim that refuses renameat2 and links runs without O_TMPFILE only");
+    TestEnvironment env;
+    const QStringList lacking = refused.split(u' ', Qt::SkipEmptyParts);
+    for (const QString& variable : lacking)
+        qputenv(variable.toLatin1(), "1");
+    const auto restore = qScopeGuard([&] {
+        for (const QString& variable : lacking)
+            qunsetenv(variable.toLatin1());
+    });
+    QString taken;
+    if (existing == QLatin1String("link")) {
+        TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WINDOWS/LOGOW.SYS")), "saved original");
+        QVERIFY(QFile::link(env.onDriveC(QStringLiteral("WINDOWS/LOGOW.SYS")),
+                            env.onDriveC(QStringLiteral("LOGO.SYS"))));
+    } else if (!existing.isEmpty()) {
+        taken = env.onDriveC(existing);
+    }
+    if (!taken.isEmpty() && !appearsMeanwhile)
+        TestEnvironment::writeFile(taken, "saved original");
+    auto expected = TestEnvironment::snapshot(env.driveC());
+    if (existing.isEmpty())
+        expected[QStringLiteral("LOGO.SYS")] = "new";
+    else if (appearsMeanwhile)
+        expected[existing] = "saved original";
+
+    FileResult created = FileResult::success();
+    if (appearsMeanwhile) {
+        const HostFolder folder = HostFolder::open(env.driveC());
+        TemporaryFile file(folder);
+        QVERIFY(file.write("new"));
+        TestEnvironment::writeFile(taken, "saved original");
+        created = file.create(QStringLiteral("LOGO.SYS"));
+    } else {
+        created = DosFileSystem::createFile(LogoSys, "new");
+    }
+    QCOMPARE(created.error(), existing.isEmpty() ? FileError::None : FileError::Exists);
+    QCOMPARE(TestEnvironment::snapshot(env.driveC()), expected);
+    QVERIFY(LeftoverRecord::find({}).isEmpty());
 }
 
 void TestAtomicFile::replaceKeepsModeAndDosAttributes() {
@@ -237,11 +357,15 @@ void TestAtomicFile::onFatImage() {
     QVERIFY(!tmpfileWorksIn(mountPoint));
 
     QVERIFY(DosFileSystem::writeFile(LogoSys, "first"));
-    TestEnvironment::writeFile(mountPoint + QStringLiteral("/~VLM0A0B.TMP"), "left by a killed run");
+    TestEnvironment::writeFile(mountPoint + QStringLiteral("/~VLM0A0B.TMP"), "a file of the user's");
     const FileResult written = DosFileSystem::writeFile(LogoSys, "second");
     QVERIFY2(written, qPrintable(written.reason()));
-    QCOMPARE(QDir(mountPoint).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"LOGO.SYS"});
+    QCOMPARE(DosFileSystem::createFile(QStringLiteral("C:\\logo.sys"), "third").error(), FileError::Exists);
+    QVERIFY(DosFileSystem::createFile(QStringLiteral("C:\\AltesLogo.sys"), "backup"));
+    QCOMPARE(QDir(mountPoint).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({"AltesLogo.sys", "LOGO.SYS", "~VLM0A0B.TMP"}));
     QCOMPARE(TestEnvironment::readFile(mountPoint + QStringLiteral("/LOGO.SYS")), QByteArray("second"));
+    QCOMPARE(TestEnvironment::readFile(mountPoint + QStringLiteral("/AltesLogo.sys")), QByteArray("backup"));
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)

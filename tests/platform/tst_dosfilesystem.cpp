@@ -11,6 +11,7 @@
 #include "platform/drives/WindowsDir.h"
 #include "platform/drives/folder/DriveFolder.h"
 #include "platform/files/FileAttributes.h"
+#include "platform/settings/ConfigPaths.h"
 #include "platform/settings/IniFile.h"
 
 #include <QDir>
@@ -159,6 +160,8 @@ private Q_SLOTS:
     void copyFailures();
     void deleteFile_data();
     void deleteFile();
+    void createFile_data();
+    void createFile();
     void failedReplaceKeepsOldFile_data();
     void failedReplaceKeepsOldFile();
     void changesStayOnTheirDrive_data();
@@ -818,6 +821,47 @@ void TestDosFileSystem::copyFailures() {
     QCOMPARE(drive.snapshot(), before);
 }
 
+// A file is created only where no file has the name, whatever its case; one that
+// has it stays as it is.
+void TestDosFileSystem::createFile_data() {
+    QTest::addColumn<DriveKind>("driveKind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("created"); // relative to drive C:; empty when the create must fail
+    QTest::addColumn<QString>("reason");  // of the failure
+
+    for (const DriveKind kind : DiskImages::Kinds) {
+        driveRow(kind, "new name") << "C:\\WINDOWS\\AltesLogow.sys"
+                                   << "WINDOWS/AltesLogow.sys"
+                                   << "";
+        driveRow(kind, "name taken") << "C:\\WINDOWS\\LOGOW.SYS"
+                                     << ""
+                                     << "File exists";
+        driveRow(kind, "name taken in another case") << "c:\\windows\\Logow.Sys"
+                                                     << ""
+                                                     << "File exists";
+        driveRow(kind, "name of a read-only file") << "C:\\READONLY.SYS"
+                                                   << ""
+                                                   << "File exists";
+    }
+}
+
+void TestDosFileSystem::createFile() {
+    QFETCH(DriveKind, driveKind);
+    QFETCH(QString, path);
+    QFETCH(QString, created);
+    QFETCH(QString, reason);
+    TestEnvironment env;
+    makeDriveC(env);
+    VLM_PREPARE_DRIVE(drive, env, driveKind);
+    auto expected = drive.snapshot();
+    if (!created.isEmpty())
+        expected.insert(created, "backup");
+    const FileResult result = DosFileSystem::createFile(path, "backup");
+    QCOMPARE(result.reason(), reason);
+    QCOMPARE(result.error(), created.isEmpty() ? FileError::Exists : FileError::None);
+    QCOMPARE(drive.snapshot(), expected);
+}
+
 void TestDosFileSystem::deleteFile_data() {
     QTest::addColumn<DriveKind>("driveKind");
     QTest::addColumn<QString>("path");
@@ -960,6 +1004,23 @@ void TestDosFileSystem::changesStayOnTheirDrive_data() {
                                                << "drive map"
                                                << "" << QByteArray();
 
+    QTest::newRow("rewrite through a link outside") << "rewrite"
+                                                    << "C:\\LOGO.SYS" << outside + "<root>/outside/victim.txt"
+                                                    << "" << QByteArray();
+    QTest::newRow("rewrite of a file that is not there") << "rewrite"
+                                                         << "C:\\NOSUCH.SYS"
+                                                         << "The file does not exist"
+                                                         << "" << QByteArray();
+    QTest::newRow("rewrite of a folder") << "rewrite"
+                                         << "C:\\WINDOWS"
+                                         << "folder"
+                                         << "" << QByteArray();
+
+    QTest::newRow("rewrite through a link inside")
+        << "rewrite"
+        << "C:\\INLINK.SYS"
+        << ""
+        << "drive_c/WINDOWS/LOGOW.SYS" << QByteArray("new contents");
     QTest::newRow("link inside: its file is replaced, the link stays")
         << "write"
         << "C:\\INLINK.SYS"
@@ -993,6 +1054,8 @@ void TestDosFileSystem::changesStayOnTheirDrive() {
     QVERIFY(QFile::link(env.root() + QStringLiteral("/outside/victim.txt"),
                         env.onDriveC(QStringLiteral("LOGO.SYS"))));
     refusal.replace(QStringLiteral("<root>"), env.root());
+    // The program's own data folder, made at start, keeps the records of its writes.
+    QVERIFY(QDir().mkpath(ConfigPaths::dataDir()));
     auto expected = TestEnvironment::snapshot(env.root());
     if (!changed.isEmpty() && changedTo.isEmpty())
         expected.remove(changed);
@@ -1006,6 +1069,8 @@ void TestDosFileSystem::changesStayOnTheirDrive() {
         result = DosFileSystem::copyFile(QStringLiteral("C:\\new.bin"), path);
     else if (operation == QLatin1String("delete"))
         result = DosFileSystem::deleteFile(path);
+    else if (operation == QLatin1String("rewrite"))
+        result = DosFileSystem::replaceKeepingAttributes(path, "new contents");
     else
         result = DosFileSystem::savePicture(Picture(Fixtures::screenImage(1)), path);
 

@@ -13,14 +13,20 @@
 #include "platform/drives/Drives.h"
 #include "platform/drives/FileExists.h"
 #include "platform/drives/WindowsDir.h"
+#include "platform/drives/image/ImageDrive.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -79,6 +85,8 @@ public:
             m_ready = m_process.waitForStarted() && QTest::qWaitFor([&] {
                           return QFile::exists(fdPath()) && QFile(fdPath()).symLinkTarget() == image;
                       });
+        } else if (use == QLatin1String("mapped for writing")) {
+            m_ready = mapInAnotherProcess(image);
         } else if (use == QLatin1String("read-only")) {
             m_ready = QFile::setPermissions(image, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         } else if (use == QLatin1String("full")) {
@@ -90,15 +98,45 @@ public:
             close(m_fd);
         m_process.kill();
         m_process.waitForFinished();
+        if (m_child > 0) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
     }
     bool isReady() const { return m_ready; }
-    qint64 pid() const { return m_process.processId(); }
+    qint64 pid() const { return m_child > 0 ? m_child : m_process.processId(); }
 
 private:
     QString fdPath() const { return QStringLiteral("/proc/%1/fd/3").arg(m_process.processId()); }
 
+    // A process that writes to the image through a shared mapping only: the file it
+    // was mapped from is closed again, as a program that maps a disk does.
+    bool mapInAnotherProcess(const QString& image) {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return false;
+        const QByteArray path = QFile::encodeName(image);
+        m_child = fork();
+        if (m_child == 0) {
+            close(m_fd);
+            const int fd = open(path.constData(), O_RDWR);
+            const bool mapped = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) != MAP_FAILED;
+            close(fd);
+            if (mapped && write(ready[1], "m", 1) == 1)
+                for (;;)
+                    pause();
+            _exit(1);
+        }
+        close(ready[1]);
+        char mapped = 0;
+        const bool isMapped = m_child > 0 && read(ready[0], &mapped, 1) == 1;
+        close(ready[0]);
+        return isMapped;
+    }
+
     int m_fd;
     QProcess m_process;
+    pid_t m_child = -1;
     bool m_ready = false;
 };
 
@@ -119,6 +157,9 @@ private Q_SLOTS:
     void screensBackedUpInstalledAndRestored();
     void driveList();
     void searchWalksTheVolume();
+    void pipeInPlaceOfTheImage_data();
+    void pipeInPlaceOfTheImage();
+    void changesByOtherProgramsAreSeen();
 };
 
 void TestImageDrive::initTestCase() {
@@ -234,6 +275,10 @@ void TestImageDrive::refusals_data() {
     QTest::newRow("open for writing elsewhere") << "open for writing"
                                                 << "copy"
                                                 << "is open for writing in sleep (process <pid>)" + shutDown;
+    QTest::newRow("shared writable mapping elsewhere")
+        << "mapped for writing"
+        << "screen"
+        << "is open for writing in tst_imagedrive (process <pid>)" + shutDown;
     QTest::newRow("full") << "full"
                           << "screen"
                           << "is full";
@@ -276,12 +321,12 @@ void TestImageDrive::refusals() {
 }
 
 // A replaced file keeps its name as spelled on the volume and its attributes; a new
-// one takes the spelling it was given; the temporary file is gone, and so is one
-// that a killed run left behind, and the volume stays clean.
+// one takes the spelling it was given; the temporary files are gone, a file of the
+// user's that merely bears such a name stays, and the volume stays clean.
 void TestImageDrive::replaceKeepsNameAndAttributes() {
     TestEnvironment env;
     makeWindows95(env);
-    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WIN95/~VLM1234.TMP")), "left by a killed run");
+    TestEnvironment::writeFile(env.onDriveC(QStringLiteral("WIN95/~VLM1234.TMP")), "a file of the user's");
     VLM_PREPARE_DRIVE(drive, env, DriveKind::BareFat32);
     QCOMPARE(windowsAttributes(drive.image()), QString());
     const QString volume = DiskImages::mtoolsImage(drive.image());
@@ -292,7 +337,6 @@ void TestImageDrive::replaceKeepsNameAndAttributes() {
         DosFileSystem::copyFile(QStringLiteral("C:\\LOGO.SYS"), QStringLiteral("C:\\WIN95\\AltesLogo.sys")));
 
     auto expected = TestEnvironment::snapshot(env.driveC());
-    expected.remove(QStringLiteral("WIN95/~VLM1234.TMP"));
     expected[QStringLiteral("WIN95/LOGOW.SYS")] = "new wait screen";
     expected[QStringLiteral("WIN95/AltesLogo.sys")] = Fixtures::screenBmp(1);
     QCOMPARE(drive.snapshot(), expected);
@@ -427,6 +471,69 @@ void TestImageDrive::searchWalksTheVolume() {
     QCOMPARE(sorted(found.mid(0, 2)), QStringList({"C:\\LOGO.SYS", "C:\\MSDOS.SYS"}));
     QCOMPARE(sorted(found.mid(2, 2)), QStringList({"C:\\WIN95\\LOGOS.SYS", "C:\\WIN95\\LOGOW.SYS"}));
     QCOMPARE(found.at(4), QStringLiteral("C:\\WIN95\\SYSTEM\\DEEP.SYS"));
+}
+
+// The image's path swapped for a named pipe after the drive was chosen: no read and
+// no change blocks on it; each fails as on a file that is no regular file.
+void TestImageDrive::pipeInPlaceOfTheImage_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("list") << "list";
+    QTest::newRow("read") << "read";
+    QTest::newRow("write") << "write";
+}
+
+void TestImageDrive::pipeInPlaceOfTheImage() {
+    QFETCH(QString, operation);
+    TestEnvironment env;
+    const QString pipe = env.root() + QStringLiteral("/disk.img");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const ImageDrive drive(u'c', pipe);
+    FileResult result = FileResult::success();
+    QThread* attempt = QThread::create([&] {
+        if (operation == QLatin1String("list"))
+            result = drive.list(QStringLiteral("C:\\"), QStringLiteral("*"), Drive::ListKind::FilesAndFolders)
+                         ? FileResult::success()
+                         : FileResult::failure(FileError::CannotList);
+        else if (operation == QLatin1String("read"))
+            result = drive.read(QStringLiteral("C:\\LOGO.SYS"), 1 << 20).result;
+        else
+            result = drive.write(QStringLiteral("C:\\LOGO.SYS"), "x");
+    });
+    attempt->start();
+    const bool finished = attempt->wait(QDeadlineTimer(10'000));
+    if (!finished) { // unblock the open so that the test can end
+        const int writer = open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        attempt->wait();
+        close(writer);
+    }
+    delete attempt;
+    QVERIFY2(finished, "the operation blocked on the pipe");
+    QVERIFY(!result);
+    if (operation != QLatin1String("list"))
+        QVERIFY2(result.reason().contains(QStringLiteral("regular file")), qPrintable(result.reason()));
+}
+
+// Look-ups reuse a folder's listing while the image is unchanged; a change made by
+// another program in between is seen by the next look-up, and by the next change.
+void TestImageDrive::changesByOtherProgramsAreSeen() {
+    TestEnvironment env;
+    makeWindows95(env);
+    VLM_PREPARE_DRIVE(drive, env, DriveKind::PartitionedFat16);
+    const QString volume = DiskImages::mtoolsImage(drive.image());
+    TestEnvironment::writeFile(env.root() + QStringLiteral("/other"), "made elsewhere");
+
+    QVERIFY(!FileExists(QStringLiteral("C:\\WIN95\\OTHER.SYS")));
+    QCOMPARE(DiskImages::run("mcopy", {"-i", volume, env.root() + "/other", "::/WIN95/OTHER.SYS"}),
+             QString());
+    QVERIFY(FileExists(QStringLiteral("C:\\WIN95\\OTHER.SYS")));
+    QCOMPARE(DosFileSystem::createFile(QStringLiteral("C:\\WIN95\\other.sys"), "mine").error(),
+             FileError::Exists);
+    QCOMPARE(DiskImages::run("mdel", {"-i", volume, "::/WIN95/OTHER.SYS"}), QString());
+    QCOMPARE(DosFileSystem::lookUp(QStringLiteral("C:\\WIN95\\OTHER.SYS")).presence,
+             DosFileSystem::Presence::Absent);
+    QVERIFY(DosFileSystem::createFile(QStringLiteral("C:\\WIN95\\other.sys"), "mine"));
+    QCOMPARE(DosFileSystem::readFile(QStringLiteral("C:\\WIN95\\OTHER.SYS"), 100).data, QByteArray("mine"));
+    QCOMPARE(DiskImages::check(drive.image()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestImageDrive)

@@ -70,6 +70,13 @@ FileResult DosFileSystem::copyFile(const QString& from, const QString& to) {
     return writeFile(to, source.data);
 }
 
+FileResult DosFileSystem::copyToNewFile(const QString& from, const QString& to) {
+    const Contents source = readFile(from, MaxCopySize);
+    if (!source.result)
+        return source.result;
+    return createFile(to, source.data);
+}
+
 FileResult DosFileSystem::deleteFile(const QString& path) {
     const auto drive = Drives::forPath(path);
     return drive ? drive->remove(path) : unresolvable(path);
@@ -78,6 +85,16 @@ FileResult DosFileSystem::deleteFile(const QString& path) {
 FileResult DosFileSystem::writeFile(const QString& path, const QByteArray& data) {
     const auto drive = Drives::forPath(path);
     return drive ? drive->write(path, data) : unresolvable(path);
+}
+
+FileResult DosFileSystem::replaceKeepingAttributes(const QString& path, const QByteArray& data) {
+    const auto drive = Drives::forPath(path);
+    return drive ? drive->replaceKeepingAttributes(path, data) : unresolvable(path);
+}
+
+FileResult DosFileSystem::createFile(const QString& path, const QByteArray& data) {
+    const auto drive = Drives::forPath(path);
+    return drive ? drive->create(path, data) : unresolvable(path);
 }
 
 std::optional<QStringList> DosFileSystem::list(const QString& folder, const QString& pattern, ListKind kind) {

@@ -28,8 +28,15 @@ public:
     // source cannot be read or the destination cannot be written (a read-only
     // destination is refused).
     static FileResult copyFile(const QString& from, const QString& to);
+    // Copies a file to a name that no file has yet; fails (Exists) where one has it,
+    // and never replaces it (Drive::create).
+    static FileResult copyToNewFile(const QString& from, const QString& to);
     static FileResult deleteFile(const QString& path);
     static FileResult writeFile(const QString& path, const QByteArray& data);
+    // See Drive::replaceKeepingAttributes: only for a system file the user agreed to
+    // have rewritten.
+    static FileResult replaceKeepingAttributes(const QString& path, const QByteArray& data);
+    static FileResult createFile(const QString& path, const QByteArray& data);
 
     static std::optional<QStringList> list(const QString& folder,
                                            const QString& pattern = QStringLiteral("*"),

@@ -42,8 +42,17 @@ public:
     virtual std::optional<quint32> attributes(const QString& path) const = 0;
     // The whole contents of a file; fails (TooLarge) for more than maxBytes.
     virtual Contents read(const QString& path, qint64 maxBytes) const = 0;
-    // Replaces (or creates) a file atomically.
+    // Replaces (or creates) a file atomically; a read-only file is refused.
     virtual FileResult write(const QString& path, const QByteArray& data) const = 0;
+    // Replaces an existing file atomically even where it is read-only, and gives the
+    // new file the old one's attributes: read-only, hidden and system stay as they
+    // were. Only for a system file the user has agreed to have rewritten (MSDOS.SYS);
+    // fails (NotFound) where there is no such file.
+    virtual FileResult replaceKeepingAttributes(const QString& path, const QByteArray& data) const = 0;
+    // Creates a file atomically where no file of that name exists (the name matched
+    // without regard to case); fails (Exists) and leaves that file as it is where one
+    // does, also where it appeared since it was last looked for.
+    virtual FileResult create(const QString& path, const QByteArray& data) const = 0;
     // Deletes one file (not a folder); fails when it is missing or read-only.
     virtual FileResult remove(const QString& path) const = 0;
     // The volume label; empty when there is none.

@@ -66,12 +66,21 @@ OldFile inspect(const HostFolder& folder, const QByteArray& name) {
     return old;
 }
 
+// Which old file a replacement accepts.
+enum class Target {
+    Writable,             // a missing file, or one that is not read-only
+    ExistingEvenReadOnly, // an existing file, read-only or not
+};
+
 // fill(TemporaryFile&) writes the new contents.
-template <typename Fill> FileResult replace(const HostFolder& folder, const QString& name, Fill fill) {
+template <typename Fill>
+FileResult replace(const HostFolder& folder, const QString& name, Target accepted, Fill fill) {
     const OldFile old = inspect(folder, QFile::encodeName(name));
     if (!old.result)
         return old.result;
-    if (old.isReadOnly())
+    if (accepted == Target::ExistingEvenReadOnly && !old.exists)
+        return FileResult::failure(FileError::NotFound);
+    if (accepted == Target::Writable && old.isReadOnly())
         return FileResult::failure(FileError::ReadOnly);
     TemporaryFile file(folder);
     if (!file.result())
@@ -82,19 +91,44 @@ template <typename Fill> FileResult replace(const HostFolder& folder, const QStr
     return file.replace(name);
 }
 
+// The name is looked at first so that an existing file costs no write; the new file
+// still takes the name only where no other has it by then.
+template <typename Fill> FileResult createNew(const HostFolder& folder, const QString& name, Fill fill) {
+    struct stat entry {};
+    if (fstatat(folder.fd(), QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+        return FileResult::failure(FileError::Exists);
+    if (errno != ENOENT)
+        return FileResult::fromErrno(errno);
+    TemporaryFile file(folder);
+    if (!file.result())
+        return file.result();
+    if (FileResult filled = fill(file); !filled)
+        return filled;
+    return file.create(name);
+}
+
 } // namespace
 
 namespace AtomicFile {
 
 FileResult write(const HostFolder& folder, const QString& name, const QByteArray& data) {
-    return replace(folder, name, [&](TemporaryFile& file) { return file.write(data); });
+    return replace(folder, name, Target::Writable, [&](TemporaryFile& file) { return file.write(data); });
+}
+
+FileResult replaceKeepingAttributes(const HostFolder& folder, const QString& name, const QByteArray& data) {
+    return replace(folder, name, Target::ExistingEvenReadOnly,
+                   [&](TemporaryFile& file) { return file.write(data); });
+}
+
+FileResult create(const HostFolder& folder, const QString& name, const QByteArray& data) {
+    return createNew(folder, name, [&](TemporaryFile& file) { return file.write(data); });
 }
 
 FileResult copy(const QString& fromHostPath, const HostFolder& folder, const QString& name) {
     RegularFile source = RegularFile::open(fromHostPath);
     if (!source.result())
         return source.result();
-    return replace(folder, name, [&](TemporaryFile& file) {
+    return replace(folder, name, Target::Writable, [&](TemporaryFile& file) {
         QByteArray chunk;
         while (!(chunk = source.read(CopyChunk)).isEmpty()) {
             if (FileResult written = file.write(chunk); !written)

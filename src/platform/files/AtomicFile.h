@@ -17,7 +17,14 @@ namespace AtomicFile {
 // Replaces (or creates) the regular file of that name in an open folder; the name
 // must not be a link (the caller has followed links to their end).
 FileResult write(const HostFolder& folder, const QString& name, const QByteArray& data);
-// The same with the contents of a regular host file, read through links.
+// Replaces an existing regular file even where its DOS attributes say read-only: the
+// new file keeps the old one's permissions and attributes, read-only included. Only
+// for a system file the user has agreed to have rewritten (MSDOS.SYS).
+FileResult replaceKeepingAttributes(const HostFolder& folder, const QString& name, const QByteArray& data);
+// Creates the regular file of that name in an open folder, atomically, only where the
+// folder has no entry of that name: fails (Exists) and leaves that entry as it is.
+FileResult create(const HostFolder& folder, const QString& name, const QByteArray& data);
+// Replaces a file with the contents of a regular host file, read through links.
 FileResult copy(const QString& fromHostPath, const HostFolder& folder, const QString& name);
 
 // Replaces a file of the program's own by host path; links are followed.

@@ -14,6 +14,8 @@ FileError errorOf(int error) {
         return FileError::IsFolder;
     case EFBIG:
         return FileError::TooLarge;
+    case EEXIST:
+        return FileError::Exists;
     case ENOSPC:
     case EDQUOT:
         return FileError::DiskFull;
@@ -49,6 +51,8 @@ FileResult FileResult::failure(FileError error) {
         return fromErrno(EFBIG);
     if (error == FileError::DiskFull)
         return fromErrno(ENOSPC);
+    if (error == FileError::Exists)
+        return fromErrno(EEXIST);
     return failure(error, QStringLiteral("The operation failed"));
 }
 

@@ -21,6 +21,7 @@ enum class FileError {
     DriveUnreachable,
     TooLarge,
     DiskFull,
+    Exists, // a file of that name exists, and was not to be replaced
     System, // another error of the C library
     Other,  // said in the text only
 };

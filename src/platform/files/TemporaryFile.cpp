@@ -1,12 +1,13 @@
 #include "platform/files/TemporaryFile.h"
 
+#include "platform/files/FolderLock.h"
 #include "platform/files/HostFolder.h"
+#include "platform/files/HostLeftovers.h"
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <cerrno>
-#include <dirent.h>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,82 +28,18 @@ QByteArray encoded(const QString& name) {
     return QFile::encodeName(name);
 }
 
-// Held while leftovers are swept and a new file is made, so that a sweep in another
-// run never takes a file that is made but not yet locked. Another run holds it for
-// moments only; a lock that stays taken (by some other program) is waited for a
-// second at most, and then nothing is swept.
-class FolderLock {
-public:
-    explicit FolderLock(int folder) : m_folder(folder) {
-        for (int attempt = 0; attempt < LockTries; ++attempt) {
-            if (flock(m_folder, LOCK_EX | LOCK_NB) == 0) {
-                m_state = State::Locked;
-                return;
-            }
-            if (errno != EWOULDBLOCK) {
-                m_state = State::NoLocks; // the file system has none: nothing to guard against
-                return;
-            }
-            usleep(LockWaitMicroseconds);
-        }
-    }
-    ~FolderLock() {
-        if (m_state == State::Locked)
-            flock(m_folder, LOCK_UN);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-    bool maySweep() const { return m_state != State::TakenElsewhere; }
-
-private:
-    static constexpr int LockTries = 100;
-    static constexpr useconds_t LockWaitMicroseconds = 10'000;
-    enum class State { TakenElsewhere, Locked, NoLocks };
-
-    int m_folder;
-    State m_state = State::TakenElsewhere;
-};
-
-// A leftover is a regular file of the pattern whose lock nobody holds. The writer's
-// lock is exclusive and this test shared: a shared lock needs only read access, also
-// where flock is made of fcntl locks (NFS). Where the file system cannot lock at all,
-// the file is taken for a leftover.
-void removeIfLeftover(int folder, const char* name) {
-    const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat entry {};
-    bool leftover = fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode);
-    if (leftover && flock(fd, LOCK_SH | LOCK_NB) != 0)
-        leftover = errno != EWOULDBLOCK;
-    if (leftover)
-        unlinkat(folder, name, 0);
-    close(fd);
-}
-
-void removeLeftovers(int folder) {
-    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return;
-    DIR* entries = fdopendir(listing);
-    if (!entries) {
-        close(listing);
-        return;
-    }
-    while (const dirent* entry = readdir(entries)) {
-        if (TemporaryFile::isTemporaryName(QFile::decodeName(entry->d_name)))
-            removeIfLeftover(folder, entry->d_name);
-    }
-    closedir(entries);
+// How a file system says it does not have a call or one of its flags.
+bool isMissingFeature(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 } // namespace
 
-TemporaryFile::TemporaryFile(const HostFolder& folder) : m_folder(folder.fd()) {
+TemporaryFile::TemporaryFile(const HostFolder& folder)
+    : m_folder(folder.fd()), m_folderPath(folder.realPath()) {
     const FolderLock lock(m_folder);
-    if (lock.maySweep())
-        removeLeftovers(m_folder);
+    if (lock.isHeld())
+        HostLeftovers::sweep(m_folder, m_folderPath);
     if (!openUnnamed())
         openNamed();
     if (m_fd >= 0)
@@ -112,6 +49,7 @@ TemporaryFile::TemporaryFile(const HostFolder& folder) : m_folder(folder.fd()) {
 TemporaryFile::~TemporaryFile() {
     if (!m_name.isEmpty())
         unlinkat(m_folder, encoded(m_name).constData(), 0);
+    m_record.remove();
     if (m_fd >= 0)
         close(m_fd);
 }
@@ -123,22 +61,32 @@ bool TemporaryFile::openUnnamed() {
     return m_fd >= 0;
 }
 
+// The name is recorded before the file is made, so that a run cut off at any point
+// leaves no file that no record vouches for.
 void TemporaryFile::openNamed() {
     for (int attempt = 0; attempt < NameTries; ++attempt) {
         const QString name = randomTemporaryName();
+        m_record = HostLeftovers::record(m_folderPath, name);
         m_fd = openat(m_folder, encoded(name).constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode);
         if (m_fd >= 0) {
             m_name = name;
+            HostLeftovers::recordFile(m_record, m_fd);
             return;
         }
-        if (errno != EEXIST)
-            break;
+        const int error = errno;
+        m_record.remove();
+        if (error != EEXIST) {
+            m_result = FileResult::fromErrno(error);
+            return;
+        }
     }
-    m_result = FileResult::fromErrno(errno);
+    m_result = FileResult::failure(FileError::Exists);
 }
 
 FileResult TemporaryFile::write(QByteArrayView data) {
+    m_digest.addData(data);
+    m_size += data.size();
     const char* next = data.data();
     qsizetype left = data.size();
     while (left > 0) {
@@ -154,23 +102,69 @@ FileResult TemporaryFile::write(QByteArrayView data) {
 }
 
 // An unnamed file is linked through /proc (what linkat allows without privileges),
-// else through its descriptor (where /proc is not mounted).
-FileResult TemporaryFile::linkUnderTemporaryName() {
+// else through its descriptor (where /proc is not mounted). Fails where the name
+// exists.
+FileResult TemporaryFile::linkAs(const QByteArray& name) {
     const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(m_fd);
+    int linked = linkat(AT_FDCWD, procPath.constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == ENOENT)
+        linked = linkat(m_fd, "", m_folder, name.constData(), AT_EMPTY_PATH);
+    return linked == 0 ? FileResult::success() : FileResult::fromErrno(errno);
+}
+
+// The name is recorded before the link exists, under the folder's lock, so that no
+// sweep takes the record of a file that is about to appear for one that is gone.
+FileResult TemporaryFile::linkUnderTemporaryName() {
+    const FolderLock lock(m_folder);
+    const QByteArray digest = m_digest.result();
     for (int attempt = 0; attempt < NameTries; ++attempt) {
         const QString name = randomTemporaryName();
-        const QByteArray target = encoded(name);
-        int linked = linkat(AT_FDCWD, procPath.constData(), m_folder, target.constData(), AT_SYMLINK_FOLLOW);
-        if (linked != 0 && errno == ENOENT)
-            linked = linkat(m_fd, "", m_folder, target.constData(), AT_EMPTY_PATH);
-        if (linked == 0) {
+        m_record = HostLeftovers::record(m_folderPath, name, m_fd, m_size, digest);
+        const FileResult linked = linkAs(encoded(name));
+        if (linked) {
             m_name = name;
-            return FileResult::success();
+            return linked;
         }
-        if (errno != EEXIST)
-            break;
+        m_record.remove();
+        if (linked.error() != FileError::Exists)
+            return linked;
     }
-    return FileResult::fromErrno(errno);
+    return FileResult::failure(FileError::Exists);
+}
+
+// Where the file system has no RENAME_NOREPLACE (some FUSE and network file systems),
+// the file gets a second link under the name, which fails where the name exists, and
+// then loses its temporary one. Where it has no links either (FAT through FUSE), the
+// name is looked up and the file renamed under the folder's lock, which keeps other
+// runs of this program out in between.
+FileResult TemporaryFile::renameWithoutReplacing(const QByteArray& name) {
+    const QByteArray temporary = encoded(m_name);
+    if (renameat2(m_folder, temporary.constData(), m_folder, name.constData(), RENAME_NOREPLACE) == 0)
+        return FileResult::success();
+    if (!isMissingFeature(errno))
+        return FileResult::fromErrno(errno);
+    if (linkat(m_folder, temporary.constData(), m_folder, name.constData(), 0) == 0) {
+        unlinkat(m_folder, temporary.constData(), 0);
+        return FileResult::success();
+    }
+    if (!isMissingFeature(errno) && errno != EPERM)
+        return FileResult::fromErrno(errno);
+    const FolderLock lock(m_folder);
+    struct stat entry {};
+    if (fstatat(m_folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+        return FileResult::failure(FileError::Exists);
+    if (errno != ENOENT)
+        return FileResult::fromErrno(errno);
+    if (renameat(m_folder, temporary.constData(), m_folder, name.constData()) != 0)
+        return FileResult::fromErrno(errno);
+    return FileResult::success();
+}
+
+// The file has its name: nothing is left to sweep.
+void TemporaryFile::taken() {
+    m_name.clear();
+    m_record.remove();
+    fsync(m_folder); // best effort: the new file is whole either way
 }
 
 FileResult TemporaryFile::replace(const QString& name) {
@@ -179,19 +173,23 @@ FileResult TemporaryFile::replace(const QString& name) {
     if (m_name.isEmpty()) {
         if (FileResult linked = linkUnderTemporaryName(); !linked)
             return linked;
+    } else {
+        HostLeftovers::recordContents(m_record, m_size, m_digest.result());
     }
     if (renameat(m_folder, encoded(m_name).constData(), m_folder, encoded(name).constData()) != 0)
         return FileResult::fromErrno(errno);
-    m_name.clear();
-    fsync(m_folder); // best effort: the new file is whole either way
+    taken();
     return FileResult::success();
 }
 
-bool TemporaryFile::isTemporaryName(const QString& name) {
-    const auto isHexDigit = [](QChar c) {
-        return c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F');
-    };
-    return name.size() == 12 && name.startsWith(QLatin1String("~VLM"), Qt::CaseInsensitive) &&
-           name.endsWith(QLatin1String(".TMP"), Qt::CaseInsensitive) &&
-           std::all_of(name.begin() + 4, name.begin() + 8, isHexDigit);
+// An unnamed file is linked under the name itself, which no other file can have taken
+// meanwhile.
+FileResult TemporaryFile::create(const QString& name) {
+    if (fsync(m_fd) != 0 && errno != EINVAL)
+        return FileResult::fromErrno(errno);
+    const QByteArray target = encoded(name);
+    if (FileResult placed = m_name.isEmpty() ? linkAs(target) : renameWithoutReplacing(target); !placed)
+        return placed;
+    taken();
+    return FileResult::success();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/pictures/BmpWriter.h"
 
+#include <algorithm>
 #include <libimagequant.h>
 #include <memory>
 #include <vector>
@@ -39,17 +40,31 @@ template <typename Byte> std::vector<Byte*> rowsOf(QImage& image) {
     return rows;
 }
 
-// libimagequant: a palette fitted to the picture and a dithered remap onto it. A
-// null image when it fails.
-QImage quantisedByLibimagequant(QImage rgbx) {
+// libimagequant: a palette of at most maxColours fitted to the picture (to the
+// pixels that matter, where an importance map says which) and a dithered remap onto
+// it. A null image when it fails.
+QImage quantisedByLibimagequant(QImage rgbx, int maxColours, QImage importance) {
     const LiqAttr attributes(liq_attr_create());
-    if (!attributes || liq_set_max_colors(attributes.get(), kPaletteSize) != LIQ_OK)
+    if (!attributes || liq_set_max_colors(attributes.get(), maxColours) != LIQ_OK)
         return {};
     std::vector<void*> sourceRows = rowsOf<void>(rgbx);
     const LiqImage source(
         liq_image_create_rgba_rows(attributes.get(), sourceRows.data(), rgbx.width(), rgbx.height(), 0));
+    if (!source)
+        return {};
+    if (!importance.isNull()) {
+        importance = importance.convertToFormat(QImage::Format_Grayscale8);
+        std::vector<unsigned char> weights;
+        weights.reserve(size_t(rgbx.width()) * size_t(rgbx.height()));
+        for (int y = 0; y < importance.height(); ++y)
+            weights.insert(weights.end(), importance.constScanLine(y),
+                           importance.constScanLine(y) + rgbx.width());
+        if (liq_image_set_importance_map(source.get(), weights.data(), weights.size(), LIQ_COPY_PIXELS) !=
+            LIQ_OK)
+            return {};
+    }
     liq_result* rawResult = nullptr;
-    if (!source || liq_image_quantize(source.get(), attributes.get(), &rawResult) != LIQ_OK)
+    if (liq_image_quantize(source.get(), attributes.get(), &rawResult) != LIQ_OK)
         return {};
     const LiqResult result(rawResult);
     liq_set_dithering_level(result.get(), 1.0f);
@@ -65,6 +80,21 @@ QImage quantisedByLibimagequant(QImage rgbx) {
         colours << qRgb(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b);
     indexed.setColorTable(colours);
     return indexed;
+}
+
+// A fixed palette of at most maxColours: as many levels of red, green and blue as
+// fit, for when libimagequant cannot take the picture.
+QList<QRgb> uniformPalette(int maxColours) {
+    int levels = 1;
+    while ((levels + 1) * (levels + 1) * (levels + 1) <= maxColours)
+        ++levels;
+    QList<QRgb> palette;
+    const auto level = [levels](int i) { return levels == 1 ? 128 : i * 255 / (levels - 1); };
+    for (int r = 0; r < levels; ++r)
+        for (int g = 0; g < levels; ++g)
+            for (int b = 0; b < levels; ++b)
+                palette << qRgb(level(r), level(g), level(b));
+    return palette;
 }
 
 } // namespace
@@ -84,14 +114,22 @@ QImage toScreenPalette(const QImage& image) {
 }
 
 QImage quantised(const QImage& trueColour) {
+    return quantised(trueColour, kPaletteSize, QImage());
+}
+
+QImage quantised(const QImage& trueColour, int maxColours, const QImage& importance) {
     // A screen has no transparency: whatever alpha there is goes first.
     const QImage opaque = trueColour.convertToFormat(QImage::Format_RGB32);
-    QImage indexed = quantisedByLibimagequant(opaque.convertToFormat(QImage::Format_RGBX8888));
-    if (!indexed.isNull())
+    QImage indexed = quantisedByLibimagequant(opaque.convertToFormat(QImage::Format_RGBX8888),
+                                              std::clamp(maxColours, 2, kPaletteSize), importance);
+    if (!indexed.isNull() && indexed.colorCount() <= maxColours)
         return indexed;
     // Only when libimagequant cannot take the picture (no memory, a size it
     // refuses): a coarser screen is still better than none.
-    return opaque.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::AutoDither);
+    if (maxColours >= kPaletteSize)
+        return opaque.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::AutoDither);
+    return opaque.convertToFormat(QImage::Format_Indexed8, uniformPalette(std::max(1, maxColours)),
+                                  Qt::DiffuseDither);
 }
 
 } // namespace ScreenBitmap

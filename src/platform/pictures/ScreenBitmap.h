@@ -25,5 +25,9 @@ QImage toScreenPalette(const QImage& image);
 // picture (libimagequant) and a dithered remap onto it. An image with few colours
 // keeps them exactly.
 QImage quantised(const QImage& trueColour);
+// The same with at most maxColours colours (1 to 256). Where an importance map is
+// given (a grey image of the same size), the palette is fitted to its bright pixels
+// only; its black ones do not count.
+QImage quantised(const QImage& trueColour, int maxColours, const QImage& importance);
 
 } // namespace ScreenBitmap

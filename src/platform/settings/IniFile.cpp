@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
 namespace {
 
@@ -15,6 +16,9 @@ namespace {
 // read and written again.
 constexpr qint64 MaxFileSize = qint64(256) << 20;
 constexpr qint64 MiB = 1 << 20;
+// Another copy of the program (or its command line) may change the same file; a change
+// waits this long for the other's to end before it goes ahead regardless.
+constexpr int LockTimeoutMs = 5000;
 
 struct LoadedFile {
     IniDocument document;
@@ -42,8 +46,12 @@ IniDocument read(const QString& name) {
     return load(path(name)).document;
 }
 
+// The read and the write of a change are one step for every process that changes the
+// file, so that none writes back a file without what another wrote in between.
 bool change(const QString& name, const std::function<bool(IniDocument&)>& change) {
     const QString file = path(name);
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.tryLock(LockTimeoutMs);
     LoadedFile loaded = load(file);
     if (!loaded.mayBeReplaced || !change(loaded.document))
         return false;

@@ -20,7 +20,10 @@ struct OpenFileRequest {
     QString title;
     // Filter list in the form "Bitmaps (*.bmp)|*.bmp|Systemdateien (*.sys)|*.sys|".
     QString filter;
-    // The folder the dialog opens in; empty: the current folder.
+    // A DOS path whose folder the dialog starts in; the user's pictures folder where
+    // it is empty or names no folder the dialog can show (on a disk image, say).
+    QString startNear;
+    // A host folder the dialog starts in instead, where it is not empty.
     QString folder = {};
 };
 

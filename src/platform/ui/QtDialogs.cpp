@@ -1,9 +1,14 @@
 #include "platform/ui/QtDialogs.h"
 
+#include "platform/drives/DosFileSystem.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTreeView>
 
 namespace {
@@ -77,8 +82,22 @@ void QtDialogs::beep() {
     QApplication::beep();
 }
 
+QString QtDialogs::startFolder(const QString& startNear) {
+    if (const std::optional<QString> near =
+            startNear.isEmpty() ? std::nullopt : DosFileSystem::toHostPath(startNear)) {
+        const QFileInfo folder(QFileInfo(*near).absolutePath());
+        if (folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request) {
-    QFileDialog dialog(parent, request.title, request.folder, toQtFilter(request.filter));
+    const QString folder = request.folder.isEmpty() ? startFolder(request.startNear) : request.folder;
+    QFileDialog dialog(parent, request.title, folder, toQtFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     fitColumns(dialog);

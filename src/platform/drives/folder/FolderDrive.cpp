@@ -81,6 +81,22 @@ FileResult FolderDrive::write(const QString& path, const QByteArray& data) const
     return AtomicFile::write(target.folder(), target.name(), data);
 }
 
+FileResult FolderDrive::replaceKeepingAttributes(const QString& path, const QByteArray& data) const {
+    const WriteTarget target = WriteTarget::resolve(path, WriteTarget::Use::Replace);
+    if (!target.result())
+        return target.result();
+    return AtomicFile::replaceKeepingAttributes(target.folder(), target.name(), data);
+}
+
+// The name is resolved as for a write, so that a file of it in another case, or a
+// link of it, counts as the file that exists.
+FileResult FolderDrive::create(const QString& path, const QByteArray& data) const {
+    const WriteTarget target = WriteTarget::resolve(path, WriteTarget::Use::Replace);
+    if (!target.result())
+        return target.result();
+    return AtomicFile::create(target.folder(), target.name(), data);
+}
+
 FileResult FolderDrive::remove(const QString& path) const {
     const WriteTarget target = WriteTarget::resolve(path, WriteTarget::Use::Remove);
     if (!target.result())

@@ -19,6 +19,8 @@ public:
     std::optional<quint32> attributes(const QString& path) const override;
     Contents read(const QString& path, qint64 maxBytes) const override;
     FileResult write(const QString& path, const QByteArray& data) const override;
+    FileResult replaceKeepingAttributes(const QString& path, const QByteArray& data) const override;
+    FileResult create(const QString& path, const QByteArray& data) const override;
     FileResult remove(const QString& path) const override;
     // Kept, as Wine keeps it, in the file ".windows-label" at the drive's root.
     QString label() const override;

@@ -1,8 +1,12 @@
 #include "platform/drives/image/DiskImage.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +91,23 @@ qint64 volumeSize(const Sector& boot) {
 } // namespace
 
 namespace DiskImage {
+
+OpenFile open(const QString& path, int accessMode) {
+    const int fd = ::open(QFile::encodeName(path).constData(), accessMode | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {-1, FileResult::fromErrno(errno), errno};
+    struct stat file {};
+    const bool known = fstat(fd, &file) == 0;
+    if (!known || !S_ISREG(file.st_mode)) {
+        const FileResult why =
+            known ? FileResult::failure(FileError::NotRegularFile) : FileResult::fromErrno(errno);
+        ::close(fd);
+        return {-1, why};
+    }
+    // The steps that share its open file description read and write it as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return {fd, FileResult::success()};
+}
 
 std::optional<FatVolume> fatVolume(int fd) {
     Sector first{};

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/files/FileResult.h"
+
+#include <QString>
 #include <QtGlobal>
 #include <optional>
 
@@ -8,6 +11,17 @@
 // table holds it in its first FAT partition. Only the boot sectors are looked at:
 // reading the volume is left to mtools.
 namespace DiskImage {
+
+struct OpenFile {
+    int fd = -1;
+    FileResult result = FileResult::success();
+    int error = 0; // the error number where open() failed
+};
+
+// Opens the image file (accessMode O_RDONLY or O_RDWR, close-on-exec) as every read
+// of a file is opened: without blocking, so that a named pipe swapped in for it
+// cannot hang the program, and checked on the open file to be a regular file.
+OpenFile open(const QString& path, int accessMode);
 
 struct FatVolume {
     qint64 offset = 0; // where it starts, in bytes

@@ -1,5 +1,7 @@
 #include "platform/drives/image/ImageClaim.h"
 
+#include "platform/drives/image/DiskImage.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -51,8 +54,39 @@ bool isSameFile(const QString& path, const struct stat& image) {
            entry.st_ino == image.st_ino;
 }
 
-// Another process that has the image open for writing, among those whose open
-// files this user may see.
+bool hasImageOpenForWriting(const QString& process, const struct stat& image) {
+    QDirIterator files(process + QStringLiteral("/fd"), QDir::AllEntries | QDir::System);
+    while (files.hasNext()) {
+        files.next();
+        const QString fdinfo = process + QStringLiteral("/fdinfo/") + files.fileName();
+        if (isSameFile(files.filePath(), image) && isOpenForWriting(fdinfo))
+            return true;
+    }
+    return false;
+}
+
+// A shared writable mapping of the image writes to it like an open file, also after
+// the file it was made from is closed. /proc/<pid>/maps shows one a line:
+// "7f12...-7f34... rw-s 00000000 08:01 1234567 /vm/win95.img".
+bool hasImageMappedForWriting(const QString& process, const struct stat& image) {
+    QFile maps(process + QStringLiteral("/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray device = QByteArray::number(major(image.st_dev), 16).rightJustified(2, '0') + ':' +
+                              QByteArray::number(minor(image.st_dev), 16).rightJustified(2, '0');
+    const QByteArray inode = QByteArray::number(quint64(image.st_ino));
+    // Files under /proc have no size: read to the end, not by size.
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[1].size() == 4 && fields[1][1] == 'w' && fields[1][3] == 's' &&
+            fields[3] == device && fields[4] == inode)
+            return true;
+    }
+    return false;
+}
+
+// Another process that has the image open for writing, or mapped for writing, among
+// those whose open files this user may see.
 std::optional<OtherProcess> otherWriter(const struct stat& image) {
     const int self = getpid();
     QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
@@ -62,13 +96,9 @@ std::optional<OtherProcess> otherWriter(const struct stat& image) {
         const int pid = processes.fileName().toInt(&isPid);
         if (!isPid || pid == self)
             continue;
-        QDirIterator files(processes.filePath() + QStringLiteral("/fd"), QDir::AllEntries | QDir::System);
-        while (files.hasNext()) {
-            files.next();
-            const QString fdinfo = processes.filePath() + QStringLiteral("/fdinfo/") + files.fileName();
-            if (isSameFile(files.filePath(), image) && isOpenForWriting(fdinfo))
-                return OtherProcess{pid, commandName(pid)};
-        }
+        if (hasImageOpenForWriting(processes.filePath(), image) ||
+            hasImageMappedForWriting(processes.filePath(), image))
+            return OtherProcess{pid, commandName(pid)};
     }
     return std::nullopt;
 }
@@ -136,9 +166,11 @@ ImageClaim ImageClaim::take(const QString& imagePath) {
     // As for files on a folder drive: a file without any write bit is read-only, also for root.
     if (stat(path.constData(), &entry) == 0 && !(entry.st_mode & AnyWriteBit))
         return ImageClaim(-1, FileResult::failure(QStringLiteral("is read-only")));
-    const int fd = open(path.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return ImageClaim(-1, FileResult::failure(cannotOpen(errno)));
+    const DiskImage::OpenFile image = DiskImage::open(imagePath, O_RDWR);
+    if (image.fd < 0)
+        return ImageClaim(-1, image.error ? FileResult::failure(cannotOpen(image.error))
+                                          : FileResult::failure(QStringLiteral("is not a regular file")));
+    const int fd = image.fd;
     FileResult checked = checkAndLock(fd);
     if (!checked) {
         close(fd);

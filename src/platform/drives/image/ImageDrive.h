@@ -2,6 +2,7 @@
 
 #include "platform/drives/Drive.h"
 #include "platform/drives/image/ImageVolume.h"
+#include "platform/drives/image/ImageWrite.h"
 #include "platform/files/FileResult.h"
 
 #include <QString>
@@ -14,11 +15,11 @@
 // program. The operations mean what a FolderDrive's mean and fail with the same
 // reasons; trouble with the image itself names the drive and the image.
 //
-// A file is replaced as safely as FAT allows: the new contents are written under a
-// temporary 8.3 name in the same folder, made durable, and then renamed over the
-// old file in one mtools step, so that an interrupted write leaves the old file
-// readable. A change holds an ImageClaim on the image, and is refused while an
-// emulator uses it.
+// A file is written as safely as FAT allows (ImageWrite): under a temporary name in
+// the same folder first, made durable, and then renamed into place, so that an
+// interrupted write leaves the old file or the new one whole, and the next change to
+// the folder finishes or undoes it. A change holds an ImageClaim on the image, and is
+// refused while an emulator uses it.
 class ImageDrive : public Drive {
 public:
     ImageDrive(QChar letter, QString image) : m_letter(letter), m_image(std::move(image)) {}
@@ -33,6 +34,8 @@ public:
     std::optional<quint32> attributes(const QString& path) const override;
     Contents read(const QString& path, qint64 maxBytes) const override;
     FileResult write(const QString& path, const QByteArray& data) const override;
+    FileResult replaceKeepingAttributes(const QString& path, const QByteArray& data) const override;
+    FileResult create(const QString& path, const QByteArray& data) const override;
     FileResult remove(const QString& path) const override;
     QString label() const override;
     std::unique_ptr<WalkFolder> openFolder(const QString& dosFolder) const override;
@@ -42,6 +45,7 @@ public:
     std::optional<QList<ImageVolume::Entry>> entries(const QString& folder) const;
 
 private:
+    FileResult writeFile(const QString& path, const QByteArray& data, ImageWrite::Mode mode) const;
     std::optional<QStringList> namesIn(const QStringList& folder, const QString& pattern,
                                        ListKind kind) const;
     std::optional<QList<ImageVolume::Entry>> entriesIn(const QStringList& folder) const;

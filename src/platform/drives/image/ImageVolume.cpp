@@ -3,50 +3,11 @@
 #include "platform/drives/image/DiskImage.h"
 #include "platform/files/FileAttributes.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-
-namespace {
-
-// mattrib's letter for each attribute.
-constexpr std::pair<char, quint32> AttributeLetters[] = {{'R', FileAttributes::ReadOnly},
-                                                         {'H', FileAttributes::Hidden},
-                                                         {'S', FileAttributes::System},
-                                                         {'D', FileAttributes::Directory},
-                                                         {'A', FileAttributes::Archive}};
-
-quint32 attributesOf(const QByteArray& letters) {
-    quint32 attributes = 0;
-    for (const auto& [letter, attribute] : AttributeLetters) {
-        if (letters.contains(letter))
-            attributes |= attribute;
-    }
-    return attributes;
-}
-
-// "mattrib -X" shows one entry a line: its attribute letters, a blank, its path.
-QList<ImageVolume::Entry> parseListing(const QByteArray& output) {
-    QList<ImageVolume::Entry> entries;
-    for (const QByteArray& line : output.split('\n')) {
-        const qsizetype blank = line.indexOf(' ');
-        if (blank < 0)
-            continue;
-        const QString path = QString::fromUtf8(line.mid(blank + 1));
-        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-        if (!name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral(".."))
-            entries.append({name, attributesOf(line.left(blank))});
-    }
-    return entries;
-}
-
-} // namespace
-
-bool ImageVolume::Entry::isFolder() const {
-    return attributes & FileAttributes::Directory;
-}
 
 ImageVolume::ImageVolume(QChar drive, const QString& image, Use use, const QStringList& folder)
     : m_drive(drive), m_image(image), m_folder(folder) {
@@ -56,10 +17,12 @@ ImageVolume::ImageVolume(QChar drive, const QString& image, Use use, const QStri
             m_result = problem(m_claim->result().reason());
             return;
         }
+        m_claimedAs = ListingCache::stampOf(m_claim->fd());
     } else {
-        m_readFd = open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
+        const DiskImage::OpenFile opened = DiskImage::open(image, O_RDONLY);
+        m_readFd = opened.fd;
         if (m_readFd < 0) {
-            m_result = problem(QStringLiteral("cannot be opened: ") + FileResult::fromErrno(errno).reason());
+            m_result = problem(QStringLiteral("cannot be opened: ") + opened.result.reason());
             return;
         }
     }
@@ -77,11 +40,15 @@ ImageVolume::~ImageVolume() {
 }
 
 void ImageVolume::listFolder() {
-    const QString everything =
-        m_folder.isEmpty() ? QStringLiteral("::/*") : Mtools::path(m_folder) + QStringLiteral("/*");
-    const Mtools::Result listed = mtools().run(QStringLiteral("mattrib"), {QStringLiteral("-X"), everything});
+    if (auto kept = ListingCache::find(fd(), m_folder)) {
+        m_listing = std::move(kept);
+        return;
+    }
+    const Mtools::Result listed =
+        mtools().run(QStringLiteral("mattrib"), {QStringLiteral("-X")}, {everyEntry()});
+    m_listing = std::make_shared<ImageListing>();
     if (listed.ok()) {
-        m_entries = parseListing(listed.output);
+        keep(std::make_shared<ImageListing>(ImageListing::parse(listed.output)));
     } else if (listed.notFound()) {
         // A folder always lists "." and ".."; only the root can have nothing to list.
         m_folderMissing = !m_folder.isEmpty();
@@ -92,12 +59,62 @@ void ImageVolume::listFolder() {
     }
 }
 
+void ImageVolume::keep(std::shared_ptr<ImageListing> listing) {
+    m_listing = std::move(listing);
+    ListingCache::store(fd(), m_folder, m_listing);
+}
+
+FileResult ImageVolume::relist() {
+    ListingCache::forget(fd());
+    listFolder();
+    return m_result;
+}
+
+void ImageVolume::noteWritten(const Entry& entry) {
+    m_listing->set(entry);
+    noteOwnChange();
+}
+
+void ImageVolume::noteRemoved(const QString& name) {
+    m_listing->remove(name);
+    noteOwnChange();
+}
+
+// Under the claim nobody else wrote the image: the other folders are as they were.
+void ImageVolume::noteOwnChange() {
+    if (m_claimedAs)
+        ListingCache::keepAfterOwnChange(fd(), *m_claimedAs);
+    ListingCache::store(fd(), m_folder, m_listing);
+    m_claimedAs = ListingCache::stampOf(fd());
+}
+
+void ImageVolume::forgetListing() const {
+    ListingCache::forget(fd());
+}
+
 const ImageVolume::Entry* ImageVolume::entry(const QString& name) const {
-    for (const Entry& entry : m_entries) {
-        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &entry;
-    }
-    return nullptr;
+    return m_listing->entry(name);
+}
+
+bool ImageVolume::hasName(const QString& name) const {
+    return m_listing->countOf(name) > 0;
+}
+
+std::optional<FileResult> ImageVolume::ambiguity(const QString& name) const {
+    if (m_listing->countOf(name) <= 1)
+        return std::nullopt;
+    return problem(QStringLiteral("holds more than one entry named ") + name +
+                   QStringLiteral(" (a long name of one file and the short name of another): every "
+                                  "command would act on both, so none is run; check the volume with "
+                                  "ScanDisk"));
+}
+
+std::optional<FileResult> ImageVolume::refusalFor(const Entry& entry) {
+    if (entry.isFolder())
+        return FileResult::failure(FileError::IsFolder);
+    if (entry.attributes & FileAttributes::ReadOnly)
+        return FileResult::failure(FileError::ReadOnly);
+    return std::nullopt;
 }
 
 int ImageVolume::fd() const {
@@ -110,6 +127,29 @@ Mtools ImageVolume::mtools() const {
 
 QString ImageVolume::path(const QString& name) const {
     return Mtools::path(m_folder + QStringList{name});
+}
+
+QString ImageVolume::everyEntry() const {
+    return m_folder.isEmpty() ? QStringLiteral("::/*") : Mtools::path(m_folder) + QStringLiteral("/*");
+}
+
+QString ImageVolume::identity() const {
+    struct stat image {};
+    if (fstat(fd(), &image) != 0)
+        return {};
+    return QString::number(quint64(image.st_dev)) + u':' + QString::number(quint64(image.st_ino));
+}
+
+Mtools::Result ImageVolume::rename(const QString& from, const QString& to) const {
+    return mtools().run(QStringLiteral("mren"), {QStringLiteral("-D"), QStringLiteral("s")}, {path(from), to},
+                        Mtools::Step::Writes);
+}
+
+Mtools::Result ImageVolume::remove(const QStringList& names) const {
+    QStringList paths;
+    for (const QString& name : names)
+        paths.append(path(name));
+    return mtools().run(QStringLiteral("mdel"), {}, paths, Mtools::Step::Writes);
 }
 
 FileResult ImageVolume::problem(const QString& what) const {

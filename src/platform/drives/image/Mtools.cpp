@@ -1,7 +1,9 @@
 #include "platform/drives/image/Mtools.h"
 
-#include <QDeadlineTimer>
+#include "platform/drives/LongWriteNotice.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -65,22 +67,33 @@ QString imageArgument(int fd, qint64 offset) {
     return offset == 0 ? image : image + QStringLiteral("@@") + QString::number(offset);
 }
 
+constexpr int PollMs = 100;
+
 // Reads standard output as it comes, so that more than maxOutput is noticed early;
-// nothing when the command outlives the deadline.
-std::optional<QByteArray> collectOutput(QProcess& process, qint64 maxOutput, Mtools::Outcome& outcome) {
-    const QDeadlineTimer deadline(Mtools::TimeoutMs);
+// nothing when a step that reads outlives its time or gives too much. A step that
+// writes is waited for to its end: its output is kept only up to maxOutput.
+std::optional<QByteArray> collectOutput(QProcess& process, Mtools::Step step, qint64 maxOutput,
+                                        Mtools::Outcome& outcome) {
+    const bool reads = step == Mtools::Step::Reads;
+    QElapsedTimer waited;
+    waited.start();
     QByteArray output;
     while (process.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired()) {
+        if (reads && waited.hasExpired(Mtools::TimeoutMs)) {
             outcome = Mtools::Outcome::TimedOut;
             return std::nullopt;
         }
-        process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 100)));
+        process.waitForReadyRead(PollMs);
         output += process.readAllStandardOutput();
         if (output.size() > maxOutput) {
-            outcome = Mtools::Outcome::TooLarge;
-            return std::nullopt;
+            if (reads) {
+                outcome = Mtools::Outcome::TooLarge;
+                return std::nullopt;
+            }
+            output.truncate(maxOutput);
         }
+        if (!reads)
+            LongWriteNotice::stillWriting(std::chrono::milliseconds(waited.elapsed()));
     }
     output += process.readAllStandardOutput();
     return output;
@@ -113,7 +126,8 @@ QString Mtools::Result::reason() const {
     return message.isEmpty() ? QStringLiteral("mtools failed") : QStringLiteral("mtools: ") + message;
 }
 
-Mtools::Result Mtools::run(const QString& command, const QStringList& arguments, qint64 maxOutput) const {
+Mtools::Result Mtools::run(const QString& command, const QStringList& options, const QStringList& paths,
+                           Step step, qint64 maxOutput) const {
     Result result;
     const MtoolsHome& home = mtoolsHome();
     if (!home.isReady()) {
@@ -125,22 +139,25 @@ Mtools::Result Mtools::run(const QString& command, const QStringList& arguments,
     process.setStandardInputFile(QProcess::nullDevice());
     // The image reaches the command under its descriptor number; only this one
     // descriptor loses its close-on-exec flag, and only in the child. The command
-    // runs in a process group of its own: a signal to the program's group (Ctrl+C
+    // runs in a session of its own: a signal to the program's process group (Ctrl+C
     // in its terminal) ends the program but lets a started step finish, since FAT
-    // has no journal to undo a step cut off halfway. The step keeps the image's
-    // locks (they belong to the shared descriptor) until it is done.
+    // has no journal to undo a step cut off halfway; and without a controlling
+    // terminal mtools asks nothing (it asks on /dev/tty, whatever its input is, and
+    // a step in the background of a terminal would stop there). The step keeps the
+    // image's locks (they belong to the shared descriptor) until it is done.
     const int fd = m_fd;
     process.setChildProcessModifier([fd] {
         fcntl(fd, F_SETFD, 0);
-        setpgid(0, 0);
+        setsid();
     });
-    process.start(command, QStringList{QStringLiteral("-i"), imageArgument(m_fd, m_offset)} + arguments);
+    process.start(command, QStringList{QStringLiteral("-i"), imageArgument(m_fd, m_offset)} + options +
+                               QStringList{QStringLiteral("--")} + paths);
     if (!process.waitForStarted(TimeoutMs)) {
         result.outcome = Outcome::NotStarted;
         return result;
     }
     result.outcome = Outcome::Done;
-    const auto output = collectOutput(process, maxOutput, result.outcome);
+    const auto output = collectOutput(process, step, maxOutput, result.outcome);
     if (!output) {
         process.kill();
         process.waitForFinished();

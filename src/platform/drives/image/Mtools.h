@@ -4,15 +4,20 @@
 #include <QString>
 #include <QStringList>
 
-// Runs one command of Debian's mtools (mattrib, mtype, mcopy, mren, mdel, mlabel) on
-// the FAT volume of an open disk image. The command gets the image as an inherited
-// descriptor (/proc/self/fd/N), so it works on the very file the caller opened,
-// checked and locked, whatever its path; it reads the program's own configuration
-// (the user's ~/.mtoolsrc and MTOOLS_* variables are not consulted), gets its
-// arguments as a list (no shell), no input, and is ended when it takes too long.
-// A signal that ends the program does not cut a command short.
+// Runs one command of Debian's mtools (mattrib, mtype, mshowfat, mcopy, mren, mdel,
+// mlabel) on the FAT volume of an open disk image. The command gets the image as an
+// inherited descriptor (/proc/self/fd/N), so it works on the very file the caller
+// opened, checked and locked, whatever its path; it reads the program's own
+// configuration (the user's ~/.mtoolsrc and MTOOLS_* variables are not consulted),
+// gets its arguments as a list (no shell), "--" before its paths (so that a name
+// that starts with "-" is no option), no input and no terminal to ask questions on.
+// A step that only reads is ended when it takes too long; a step that writes never
+// is, by the program or by a signal that ends it: FAT has no journal, and a step cut
+// between its writes leaves the volume damaged.
 class Mtools {
 public:
+    enum class Step { Reads, Writes };
+
     enum class Outcome {
         Done,
         Failed,     // mtools reported an error (message())
@@ -34,15 +39,18 @@ public:
         QString reason() const;
     };
 
+    // For a step that only reads.
     static constexpr int TimeoutMs = 30'000;
     static constexpr qint64 DefaultMaxOutput = 16 * 1024 * 1024;
 
     // The image stays open (fd) while commands run; its volume starts at volumeOffset.
     Mtools(int imageFd, qint64 volumeOffset) : m_fd(imageFd), m_offset(volumeOffset) {}
 
-    // command is the tool ("mattrib"); the image option comes first, then arguments.
-    Result run(const QString& command, const QStringList& arguments,
-               qint64 maxOutput = DefaultMaxOutput) const;
+    // command is the tool ("mattrib"); the image option comes first, then the options,
+    // "--" and the paths. A step that writes is waited for however long it takes,
+    // and a LongWriteNotice hears of a long one.
+    Result run(const QString& command, const QStringList& options, const QStringList& paths,
+               Step step = Step::Reads, qint64 maxOutput = DefaultMaxOutput) const;
 
     // The names as an mtools path on the volume ("::/WINDOWS/LOGOW.SYS"), each escaped
     // so that mtools takes it literally, not as a pattern.

@@ -69,6 +69,14 @@ FileResult VmImageDrive::write(const QString& path, const QByteArray& data) cons
     return change([&](const ImageDrive& drive) { return drive.write(path, data); });
 }
 
+FileResult VmImageDrive::replaceKeepingAttributes(const QString& path, const QByteArray& data) const {
+    return change([&](const ImageDrive& drive) { return drive.replaceKeepingAttributes(path, data); });
+}
+
+FileResult VmImageDrive::create(const QString& path, const QByteArray& data) const {
+    return change([&](const ImageDrive& drive) { return drive.create(path, data); });
+}
+
 FileResult VmImageDrive::remove(const QString& path) const {
     return change([&](const ImageDrive& drive) { return drive.remove(path); });
 }

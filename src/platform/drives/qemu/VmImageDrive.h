@@ -26,6 +26,8 @@ public:
     std::optional<quint32> attributes(const QString& path) const override;
     Contents read(const QString& path, qint64 maxBytes) const override;
     FileResult write(const QString& path, const QByteArray& data) const override;
+    FileResult replaceKeepingAttributes(const QString& path, const QByteArray& data) const override;
+    FileResult create(const QString& path, const QByteArray& data) const override;
     FileResult remove(const QString& path) const override;
     QString label() const override;
     std::unique_ptr<WalkFolder> openFolder(const QString& dosFolder) const override;
