@@ -1,6 +1,7 @@
 #include "installation/frmInstallation.h"
 
 #include "app/ProgramSettings.h"
+#include "bootcheck/BootCheckPanel.h"
 #include "installation/InstallationState.h"
 #include "main_window/frmMain.h"
 #include "platform/drives/DriveMap.h"
@@ -72,7 +73,7 @@ frmInstallation::frmInstallation(frmMain& main)
     setWindowTitle(QStringLiteral("Windows 95 installation"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
-    setFixedSize(Twips::size(6960, 5520));
+    setFixedSize(Twips::size(6960, 8844));
     FixedSizeWindow::apply(this);
 
     const TwipsControls controls(this);
@@ -92,12 +93,18 @@ frmInstallation::frmInstallation(frmMain& main)
     Text1 = TwipsControls(Frame1).add<QPlainTextEdit>(QStringLiteral("Text1"), 120, 240, 6480, 2820);
     Text1->setReadOnly(true);
     Text1->setAccessibleName(QStringLiteral("What drive C: holds"));
-    Command4 = controls.button(QStringLiteral("Command4"), QStringLiteral("Close"), 5160, 4980, 1680, 372);
+    Frame2 = controls.add<QGroupBox>(QStringLiteral("Frame2"), 120, 4980, 6720, 3252);
+    Frame2->setTitle(QStringLiteral("Will it show?"));
+    Panel1 = TwipsControls(Frame2).add<BootCheckPanel>(
+        QStringLiteral("BootCheckPanel"), 60, 240, BootCheckPanel::WidthTwips, BootCheckPanel::HeightTwips);
+    Command4 = controls.button(QStringLiteral("Command4"), QStringLiteral("Close"), 5160, 8352, 1680, 372);
 
     connect(Command1, &QPushButton::clicked, this, &frmInstallation::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmInstallation::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmInstallation::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &frmInstallation::Command4_Click);
+    // Turning the startup screen back on changes C:\MSDOS.SYS.
+    connect(Panel1, &BootCheckPanel::startupScreenTurnedOn, this, &frmInstallation::showState);
     connect(List1, &QListWidget::itemDoubleClicked, this, &frmInstallation::Command1_Click);
     connect(List1, &QListWidget::currentRowChanged, this,
             [this](int row) { Command1->setEnabled(row >= 0); });
@@ -143,6 +150,7 @@ bool frmInstallation::choose(const QString& hostPath) {
     m_main.reloadInstallation();
     fillList();
     showState();
+    Panel1->refresh();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class BootCheckPanel;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -12,7 +13,8 @@ class frmMain;
 // The window that chooses the Windows 95 installation drive C: points at: a host
 // folder, or the disk image of a virtual machine in any format an emulator writes.
 // It lists the installations used before (most recent first), and shows what it
-// finds on drive C: now (InstallationState). Choosing points drive C: at the
+// finds on drive C: now (InstallationState), with whether its next boot shows each
+// screen (BootCheckPanel). Choosing points drive C: at the
 // installation in one step and reloads the main window's slots as a start does;
 // the library and the preview stay. The main window waits while it is open.
 class frmInstallation : public QDialog {
@@ -41,6 +43,9 @@ public:
     QGroupBox* Frame1;
     // What the program finds on drive C:, a finding a line.
     QPlainTextEdit* Text1;
+    QGroupBox* Frame2;
+    // Whether the next boot of the installation shows each screen.
+    BootCheckPanel* Panel1;
 
 public Q_SLOTS:
     void Command1_Click();

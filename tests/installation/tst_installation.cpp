@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 #include "app/Globals.h"
 #include "app/ProgramSettings.h"
+#include "bootcheck/BootCheckPanel.h"
 #include "installation/frmInstallation.h"
 #include "main_window/ImageLibrary.h"
 #include "main_window/PictureControl.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -126,8 +128,8 @@ void TestInstallation::lastItemOfTheSettingsMenu() {
 
 // Chosen through its dialog, the installation becomes drive C: at once: the slots
 // show its screens as a start does (a screen it lacks leaves its slot empty), the
-// library and the preview stay, the window and the main window name it, and it
-// heads the list of installations used before.
+// library and the preview stay, the window and the main window name it, it heads
+// the list of installations used before, and the window says what its next boot shows.
 void TestInstallation::choose_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("button");
@@ -192,6 +194,12 @@ void TestInstallation::choose() {
     QVERIFY(lines.contains(QStringLiteral("Shutdown screen C:\\WIN95\\logos.sys: none")));
     QCOMPARE(lines.contains(QStringLiteral("In use: no running virtual machine holds the image")),
              kind != QLatin1String("folder"));
+    // Whether its next boot shows each screen: the startup screen it has, no shutdown screen.
+    QVERIFY2(window.Panel1->lblStartup->text().startsWith(QStringLiteral("Startup screen: shows C:\\")),
+             qPrintable(window.Panel1->lblStartup->text()));
+    QVERIFY2(window.Panel1->lblShutdown->text().startsWith(
+                 QStringLiteral("Shutdown screen: no picture is shown, because there is no C:\\WIN95\\")),
+             qPrintable(window.Panel1->lblShutdown->text()));
 }
 
 // What cannot be drive C: is refused with its reason, and nothing changes.
