@@ -21,15 +21,16 @@
 #include <QTest>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <optional>
 
 using namespace E2e;
 
 namespace {
 
-const QSize InstallationSize = Twips::size(6960, 5520);
+const QSize InstallationSize = Twips::size(6960, 8844);
 constexpr Control DiskImageButton{5160, 1200, 1680, 372};
-constexpr Control CloseButton{5160, 4980, 1680, 372};
+constexpr Control CloseButton{5160, 8352, 1680, 372};
 const QString LogoSys = QStringLiteral("LOGO.SYS");
 
 QByteArray hashOf(const QString& hostPath) {
@@ -92,6 +93,27 @@ bool runsChild(qint64 pid, const QByteArray& command) {
 
 // Settings > "Windows 95 installation...", "Disk image...", the path typed into the
 // file dialog, and the window closed again.
+// A screen on the image is whole: the file is one that `isWhole` accepts, or, for a
+// save cut off between its two renames, two temporary files beside its name are.
+// Empty when it is; otherwise what is wrong.
+QString wholeScreen(const QMap<QString, QByteArray>& files, const QString& path,
+                    const std::function<bool(const QByteArray&)>& isWhole) {
+    if (files.contains(path))
+        return isWhole(files.value(path)) ? QString() : path + QStringLiteral(" is neither screen");
+    const QString folder = path.contains(u'/') ? path.section(u'/', 0, -2) + u'/' : QString();
+    QStringList strays;
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        const QString name = file.key().mid(folder.size());
+        if (file.key().startsWith(folder) && !name.contains(u'/') &&
+            name.startsWith(QLatin1String("~VLM"), Qt::CaseInsensitive) && isWhole(file.value()))
+            strays << name;
+    }
+    return strays.size() == 2
+               ? QString()
+               : path + QStringLiteral(" is missing, and its temporary files are not both whole: ") +
+                     strays.join(u' ');
+}
+
 QString chooseDiskImage(Session& session, QPoint mainClient, const QString& image) {
     if (!session.click(mainClient + QPoint(MainClientSize.width() - 6, 60)))
         return QStringLiteral("xdotool could not click");
@@ -218,7 +240,8 @@ void TestE2eVmImages::typicalRunAndRestore() {
 
 // Killed (SIGKILL) at a moment of the install, again and again: its export stops with
 // it and writes out what QEMU holds, so qemu-img finds the image clean, and every
-// screen is the old one or the new one. The next start clears what is left, and a
+// screen is the old one or the new one (cut off between the write's renames, both
+// under temporary names). The next start clears what is left, and a
 // save then goes through.
 void TestE2eVmImages::killedMidInstall() {
     Session& session = newSession();
@@ -264,15 +287,24 @@ void TestE2eVmImages::killedMidInstall() {
         QCOMPARE(DiskImages::qemuCheck(disk.image), QString());
         QCOMPARE(DiskImages::convert(disk.image, QStringLiteral("raw"), back), QString());
         const auto files = DiskImages::snapshot(back);
-        const QByteArray startup = files.value(LogoSys);
-        const bool old = startup == disk.files.value(LogoSys);
-        QVERIFY2(old || TypicalRun::differenceFromVanuBoot(startup, session.binaryDir()).isEmpty(),
-                 qPrintable(QStringLiteral("round %1: LOGO.SYS is neither screen").arg(round)));
-        qInfo("round %d: the %s startup screen", round, old ? "old" : "new");
+        const auto isOldOrNew = [&](const QByteArray& screen) {
+            return screen == disk.files.value(LogoSys) ||
+                   TypicalRun::differenceFromVanuBoot(screen, session.binaryDir()).isEmpty();
+        };
+        const QString startup = wholeScreen(files, LogoSys, isOldOrNew);
+        QVERIFY2(startup.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(startup)));
+        qInfo("round %d: the %s startup screen", round,
+              files.value(LogoSys) == disk.files.value(LogoSys) ? "old"
+              : files.contains(LogoSys)                         ? "new"
+                                                                : "old and the new");
         if (files.contains(QStringLiteral("AltesLogo.sys")))
             QCOMPARE(files.value(QStringLiteral("AltesLogo.sys")), disk.files.value(LogoSys));
-        for (const char* screen : {"WIN95/LOGOW.SYS", "WIN95/LOGOS.SYS"})
-            QCOMPARE(files.value(QString::fromLatin1(screen)), disk.files.value(QString::fromLatin1(screen)));
+        for (const char* screen : {"WIN95/LOGOW.SYS", "WIN95/LOGOS.SYS"}) {
+            const QByteArray old = disk.files.value(QString::fromLatin1(screen));
+            const QString whole = wholeScreen(files, QString::fromLatin1(screen),
+                                              [&](const QByteArray& written) { return written == old; });
+            QVERIFY2(whole.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(whole)));
+        }
         session.finish(false);
     }
 
