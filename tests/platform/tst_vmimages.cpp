@@ -137,6 +137,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void exportStartedAfresh();
+    void nextImageListedAfresh();
     void leftoversCleared();
 };
 
@@ -404,6 +405,33 @@ void TestVmImages::exportStartedAfresh() {
     Drives::closeAll();
     QVERIFY(noMountIn(env.root()));
     QCOMPARE(DiskImages::qemuCheck(image), QString());
+}
+
+// Two images exported one after the other: the second export's file may get the
+// first one's device number (and it is always inode 1, its times the current
+// second), yet nothing read from the first image stands for the second.
+void TestVmImages::nextImageListedAfresh() {
+    TestEnvironment env;
+    const QString raw = makeWindows95Disk(env);
+    QVERIFY(!raw.isEmpty());
+    const QString without = env.root() + QStringLiteral("/without.vdi");
+    QCOMPARE(DiskImages::convert(raw, "vdi", without), QString());
+    QCOMPARE(DiskImages::run(
+                 "mcopy", {"-i", DiskImages::mtoolsImage(raw), env.onDriveC("LOGO.SYS"), "::/AltesLogo.sys"}),
+             QString());
+    const QString with = env.root() + QStringLiteral("/with.vdi");
+    QCOMPARE(DiskImages::convert(raw, "vdi", with), QString());
+
+    for (int round = 0; round < 5; ++round) {
+        env.mapDrive(u'c', with);
+        QCOMPARE(DosFileSystem::lookUp(QStringLiteral("C:\\AltesLogo.sys")).presence,
+                 Drive::Presence::Present);
+        Drives::closeAll();
+        env.mapDrive(u'c', without);
+        QCOMPARE(DosFileSystem::lookUp(QStringLiteral("C:\\AltesLogo.sys")).presence,
+                 Drive::Presence::Absent);
+        Drives::closeAll();
+    }
 }
 
 // A run that was killed leaves its export's mount behind once the daemon is gone

@@ -29,7 +29,7 @@ struct RawImage {
 // asked). A file that cannot be read is taken for raw, so that the image drive
 // says why.
 RawImage rawImage(const QString& image) {
-    const int fd = open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = DiskImage::open(image, O_RDONLY).fd;
     if (fd < 0)
         return {true, std::nullopt};
     RawImage raw;

@@ -1,6 +1,7 @@
 #include "platform/drives/qemu/ImageExports.h"
 
 #include "platform/drives/image/DiskImage.h"
+#include "platform/drives/image/ListingCache.h"
 #include "platform/drives/qemu/MountTable.h"
 #include "platform/drives/qemu/QemuExport.h"
 #include "platform/drives/qemu/QemuImage.h"
@@ -124,9 +125,10 @@ bool mayWrite(const QString& image) {
 // VirtualBox or an older QEMU it takes the size from the footer's geometry, which can
 // fall short of the disk. A write past that end would be lost.
 FileResult checkSize(const QString& exported) {
-    const int fd = open(QFile::encodeName(exported).constData(), O_RDONLY | O_CLOEXEC);
+    const DiskImage::OpenFile opened = DiskImage::open(exported, O_RDONLY);
+    const int fd = opened.fd;
     if (fd < 0)
-        return FileResult::fromErrno(errno);
+        return opened.result;
     struct stat file {};
     fstat(fd, &file);
     const auto volume = DiskImage::fatVolume(fd);
@@ -138,6 +140,17 @@ FileResult checkSize(const QString& exported) {
                 .arg(file.st_size)
                 .arg(volume->end));
     return FileResult::success();
+}
+
+// An export's file is always inode 1 of its mount, its times the current second, and
+// a new mount may get the device number of one that ended: listings kept of the
+// earlier image must not stand for this one.
+void forgetEarlierListings(const QString& exported) {
+    const DiskImage::OpenFile opened = DiskImage::open(exported, O_RDONLY);
+    if (opened.fd < 0)
+        return;
+    ListingCache::forget(opened.fd);
+    close(opened.fd);
 }
 
 FileResult canExport(const QemuImage& image) {
@@ -185,6 +198,7 @@ FileResult startExport(Export& image, const QString& key, ImageExports::Use use)
                                         started.result.reason()));
     if (const FileResult size = checkSize(started.running->file()); !size)
         return fail(size);
+    forgetEarlierListings(started.running->file());
     image.failure = FileResult::success();
     image.running = std::move(started.running);
     image.seen = identityOf(key);

@@ -1,5 +1,6 @@
 #include "platform/drives/qemu/QemuImage.h"
 
+#include "platform/drives/image/DiskImage.h"
 #include "platform/drives/qemu/QemuTools.h"
 #include "platform/drives/qemu/VhdFooter.h"
 
@@ -69,7 +70,7 @@ Info infoOf(const QString& qemuImg, const QString& file) {
 }
 
 bool endsInVhdFooter(const QString& file) {
-    const int fd = open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = DiskImage::open(file, O_RDONLY).fd;
     if (fd < 0)
         return false;
     const bool footer = VhdFooter::of(fd).has_value();
