@@ -4,10 +4,13 @@
 # Debian package. Only missing packages are installed.
 set -euo pipefail
 
-# mtools reaches drives that are FAT disk images; libxcb lets the program ask an X11
+# mtools reaches drives that are FAT disk images; qemu-utils (qemu-img),
+# qemu-system-common (qemu-storage-daemon) and fuse3 (fusermount3) export the disk
+# images of the emulators' formats as raw files; libxcb lets the program ask an X11
 # window manager to bring its window forward.
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-private-dev libfontconfig-dev
-          libimagequant-dev libxcb1-dev fonts-wine fonts-liberation mtools)
+          libimagequant-dev libxcb1-dev fonts-wine fonts-liberation mtools qemu-utils qemu-system-common
+          fuse3)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils libxcb1-dev openbox)
   # A Wayland compositor with XWayland, and Qt's Wayland platform, for the desktop tests.

@@ -6,7 +6,11 @@
 // "mattrib -/ -X ::/" over the same image. Then the first install of the three
 // screens (with their backups) on a FAT16 disk image whose Windows folder holds only
 // the screens, against one whose Windows folder holds 65,530 entries, alternately
-// too. Prints the median of each, with the goals.
+// too. Prints the median of each, with the goals. Where QEMU's tools are here, the
+// load step and the install are also timed on that disk converted to each format of
+// an emulator (VDI, VMDK, qcow2, VHD, VHDX), against the raw image; there the first
+// load includes starting the export (qemu-img info, then qemu-storage-daemon until it
+// is mounted), which is also timed on its own, as is its stop.
 //
 //   vlm_bench_imagedrive [rounds]      (run from the build folder, as the program is)
 
@@ -19,6 +23,8 @@
 #include "install/ScreenFileService.h"
 #include "main_window/frmMain.h"
 #include "platform/drives/DriveOperation.h"
+#include "platform/drives/Drives.h"
+#include "platform/drives/qemu/ImageExports.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <span>
 #include <vector>
 
 namespace {
@@ -65,10 +72,26 @@ struct Times {
     double laterLoadMs = 0;
     double installMs = 0;
     double startMs = 0; // a later start: the window built, loaded and shown
+    double exportStartMs = 0;
+    double exportStopMs = 0;
 };
 
 double msSince(const QElapsedTimer& timer) {
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The export of an emulator's image on its own: inspected and started until it is
+// mounted, then stopped, so that the first load step starts it afresh.
+void timeExport(const TestDrive& drive, Times& times) {
+    QElapsedTimer timer;
+    timer.start();
+    if (const ImageExports::Opened opened = ImageExports::open(drive.image(), ImageExports::Use::Read);
+        !opened.result) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(opened.result.reason()));
+        std::exit(1);
+    }
+    times.exportStartMs = msSince(timer);
+    Drives::closeAll();
 }
 
 Times timeOneRound(DriveKind kind) {
@@ -80,6 +103,8 @@ Times timeOneRound(DriveKind kind) {
         std::exit(1);
     }
     Times times;
+    if (DiskImages::isVmKind(kind))
+        timeExport(drive, times);
     QElapsedTimer timer;
     {
         frmMain window;
@@ -105,6 +130,9 @@ Times timeOneRound(DriveKind kind) {
         QCoreApplication::processEvents();
         times.startMs = msSince(timer);
     }
+    timer.start();
+    Drives::closeAll();
+    times.exportStopMs = msSince(timer);
     return times;
 }
 
@@ -195,6 +223,44 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+using Series = std::map<DriveKind, std::vector<double>>;
+
+struct Figures {
+    Series firstLoads, laterLoads, installs, starts, exportStarts, exportStops;
+};
+
+void timeRounds(std::span<const DriveKind> kinds, int rounds, Figures& figures) {
+    for (int round = 0; round < rounds; ++round) {
+        for (const DriveKind kind : kinds) {
+            const Times times = timeOneRound(kind);
+            figures.firstLoads[kind].push_back(times.firstLoadMs);
+            figures.laterLoads[kind].push_back(times.laterLoadMs);
+            figures.installs[kind].push_back(times.installMs);
+            figures.starts[kind].push_back(times.startMs);
+            figures.exportStarts[kind].push_back(times.exportStartMs);
+            figures.exportStops[kind].push_back(times.exportStopMs);
+        }
+    }
+}
+
+// Each emulator's format against the raw image (goal: at most 2 x).
+void printFormats(Figures& figures, std::span<const DriveKind> kinds) {
+    const auto ofRaw = [](Series& series, DriveKind kind) {
+        return median(series[kind]) / median(series[DriveKind::PartitionedFat16]);
+    };
+    std::printf("\n%-18s %12s %8s %12s %8s %14s %12s %8s %12s\n", "drive C:", "first load", "(x raw)",
+                "later load", "(x raw)", "export start", "install", "(x raw)", "export stop");
+    for (const DriveKind kind : kinds) {
+        std::printf("%-18s %9.1f ms %8.2f %9.1f ms %8.2f %11.1f ms %9.1f ms %8.2f %9.1f ms\n",
+                    DiskImages::kindName(kind), median(figures.firstLoads[kind]),
+                    ofRaw(figures.firstLoads, kind), median(figures.laterLoads[kind]),
+                    ofRaw(figures.laterLoads, kind), median(figures.exportStarts[kind]),
+                    median(figures.installs[kind]), ofRaw(figures.installs, kind),
+                    median(figures.exportStops[kind]));
+    }
+    std::printf("goal for each format: at most 2 x the raw image\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -205,17 +271,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(missing));
         return 1;
     }
-    const DriveKind kinds[] = {DriveKind::Folder, DriveKind::PartitionedFat16};
-    std::map<DriveKind, std::vector<double>> firstLoads, laterLoads, installs, starts, finds;
-    for (int round = 0; round < rounds; ++round) {
-        for (const DriveKind kind : kinds) {
-            const Times times = timeOneRound(kind);
-            firstLoads[kind].push_back(times.firstLoadMs);
-            laterLoads[kind].push_back(times.laterLoadMs);
-            installs[kind].push_back(times.installMs);
-            starts[kind].push_back(times.startMs);
-        }
-    }
+    const bool withQemu = DiskImages::missingQemu().isEmpty();
+    if (!withQemu)
+        std::fprintf(stderr, "%s: the emulators' formats are left out\n",
+                     qPrintable(DiskImages::missingQemu()));
+    const DriveKind allKinds[] = {DriveKind::Folder, DriveKind::PartitionedFat16,
+                                  DriveKind::Vdi,    DriveKind::Vmdk,
+                                  DriveKind::Qcow2,  DriveKind::Vhd,
+                                  DriveKind::Vhdx};
+    const std::span<const DriveKind> kinds(allKinds, withQemu ? std::size(allKinds) : 2);
+    Figures figures;
+    timeRounds(kinds, rounds, figures);
+    Series finds;
     std::vector<double> mattribs;
     {
         TestEnvironment env;
@@ -227,7 +294,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int round = 0; round < rounds; ++round) {
-            for (const DriveKind kind : kinds) {
+            for (const DriveKind kind : kinds.first(2)) {
                 env.mapDrive(u'c', kind == DriveKind::Folder ? env.driveC() : image);
                 finds[kind].push_back(timeFind());
             }
@@ -237,22 +304,25 @@ int main(int argc, char** argv) {
     }
 
     // goal: the most the image may take, in times the folder's; 0: none set.
-    const auto row = [&](const char* measure, std::map<DriveKind, std::vector<double>>& times, double goal) {
+    const auto row = [&](const char* measure, Series& times, double goal) {
         const double folder = median(times[DriveKind::Folder]);
         const double image = median(times[DriveKind::PartitionedFat16]);
         std::printf("%-48s %9.1f ms %9.1f ms %7.2f x", measure, image, folder, image / folder);
         std::printf(goal > 0 ? "   goal: at most %.1f x\n" : "\n", goal);
     };
     std::printf("median of %d rounds                                  image     folder     ratio\n", rounds);
-    row("load step, every start after the first", laterLoads, 3);
-    row("load step, first start (with the backups)", firstLoads, 0);
-    row("install of three screens", installs, 3);
-    row("start: window built, loaded, shown (offscreen)", starts, 1.1);
+    row("load step, every start after the first", figures.laterLoads, 3);
+    row("load step, first start (with the backups)", figures.firstLoads, 0);
+    row("install of three screens", figures.installs, 3);
+    row("start: window built, loaded, shown (offscreen)", figures.starts, 1.1);
     row("find *.bmp, 5,000 folders, 50,000 files", finds, 0);
     const double mattrib = median(mattribs);
     const double imageFind = median(finds[DriveKind::PartitionedFat16]);
     std::printf("%-48s %9.1f ms %9.1f ms %7.2f x   goal: at most 3.0 x\n",
                 "find on the image, against mattrib -/ -X ::/", imageFind, mattrib, imageFind / mattrib);
+
+    if (withQemu)
+        printFormats(figures, kinds.subspan(1));
 
     std::map<int, std::vector<double>> first;
     std::map<int, std::vector<double>> next;

@@ -3,8 +3,10 @@
 #include "app/CommandLine.h"
 #include "app/LOGO.h"
 #include "app/SettingsStore.h"
+#include "installation/frmInstallation.h"
 #include "main_window/frmMain.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/Drives.h"
 #include "platform/drives/WindowsDir.h"
 #include "platform/settings/ConfigPaths.h"
 #include "platform/ui/Dialogs.h"
@@ -94,6 +96,7 @@ bool checkStart() {
     }
     if (const FileResult drives = DriveMap::ensureExists(); !drives)
         tell(drives.reason(), MsgIcon::Exclamation);
+    Drives::cleanUpAfterCrash();
     if (const QString refused = WindowsDirRefusal(); !refused.isEmpty())
         tell(refused, MsgIcon::Exclamation);
     if (const FileResult settings = SettingsStore().check(); !settings)
@@ -154,6 +157,7 @@ int run(int argc, char* argv[]) {
     applyLook();
     // The program ends only through the main window's unload.
     QApplication::setQuitOnLastWindowClosed(false);
+    Drives::closeAllOnTermination();
     if (!checkStart())
         return 1;
 
@@ -164,11 +168,15 @@ int run(int argc, char* argv[]) {
         main->load();
         splash->close();
         main->show();
+        frmInstallation::offerAtStart(*main);
     };
     QObject::connect(&instance, &SingleInstance::requestReceived, &app,
                      [&main](const QByteArray& token) { WindowActivation::bringForward(main.get(), token); });
     splash->show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // Every change is written out to the disk images before the program ends.
+    Drives::closeAll();
+    return exitCode;
 }
 
 } // namespace Program

@@ -11,9 +11,10 @@ int run(int argc, char* argv[]);
 // MS Sans Serif 8 pt as the default font.
 void applyLook();
 // Prepares what the program keeps before its first window: makes the drive map (and
-// drive C:'s practice drive) where missing and checks the settings file and the
-// Windows folder that C:\MSDOS.SYS names, and tells the user once in a message box
-// what cannot be made or used. False, after a message
+// drive C:'s practice drive) where missing, clears up what a killed run left of the
+// disk images it had open, checks the settings file and the Windows folder that
+// C:\MSDOS.SYS names, and tells the user once in a message box what cannot be made
+// or used. False, after a message
 // naming the variable, when a folder's name in the environment cannot be used: the
 // program cannot run.
 bool checkStart();

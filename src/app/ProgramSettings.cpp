@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -12,6 +13,8 @@ const QString HintKey = QStringLiteral("Don'tShowHintAgain");
 const QString RecentSection = QStringLiteral("Recent");
 const QString RecentKey = QStringLiteral("RecentFile");
 const QString WrittenScreensSection = QStringLiteral("Written screens");
+const QString InstallationsSection = QStringLiteral("Installations");
+const QString InstallationKey = QStringLiteral("Installation");
 const QString RotateSection = QStringLiteral("Rotate");
 const QString RotateFolderKey = QStringLiteral("Folder");
 const QString RotateLastKey = QStringLiteral("Last");
@@ -91,6 +94,23 @@ bool isWrittenScreen(const QByteArray& sha256Hex) {
 
 bool noteWrittenScreen(const QByteArray& sha256Hex, const QString& dosPath) {
     return SettingsStore().save(WrittenScreensSection, QString::fromLatin1(sha256Hex), dosPath);
+QStringList installations() {
+    QStringList paths;
+    for (const auto& [key, path] : SettingsStore().getAll(InstallationsSection)) {
+        if (!path.isEmpty() && !paths.contains(path))
+            paths.append(path);
+    }
+    return paths;
+}
+
+bool rememberInstallation(const QString& path) {
+    QStringList paths = installations();
+    paths.removeAll(path);
+    paths.prepend(path);
+    QList<QPair<QString, QString>> entries;
+    for (int i = 0; i < std::min<qsizetype>(paths.size(), MaxInstallations); ++i)
+        entries.append({InstallationKey + QString::number(i + 1), paths.at(i)});
+    return SettingsStore().replaceSection(InstallationsSection, entries);
 }
 
 Rotation rotation() {

@@ -36,6 +36,12 @@ bool isWrittenScreen(const QByteArray& sha256Hex);
 // Keeps the digest, naming the file it was written as; true when it is kept.
 bool noteWrittenScreen(const QByteArray& sha256Hex, const QString& dosPath);
 
+// Section "Installations": the Windows 95 installations drive C: was pointed at, as
+// host paths, most recent first, stored as "Installation" followed by 1, 2, ...
+inline constexpr int MaxInstallations = 10;
+QStringList installations();
+// Puts the installation first in the list (once), keeping at most MaxInstallations.
+bool rememberInstallation(const QString& path);
 // Section "Rotate": where the command line's --rotate left off, the DOS path of the
 // folder ("Folder") and the name of the file in it that it installed last ("Last").
 struct Rotation {

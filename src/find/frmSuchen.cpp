@@ -37,12 +37,13 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-// "c: [LABEL]", or "c:" for a drive without a label.
+// "c: [LABEL] win95.vdi", without the brackets for a drive without a label: the
+// name of the folder or disk image says which installation the drive is.
 QString driveEntry(const MappedDrive& drive) {
     QString entry = drive.letter + QStringLiteral(":");
     if (!drive.label.isEmpty())
         entry += QStringLiteral(" [") + drive.label + u']';
-    return entry;
+    return entry + u' ' + drive.name;
 }
 
 } // namespace

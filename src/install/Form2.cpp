@@ -62,22 +62,29 @@ void Form2::Timer1_Timer() {
                                                          {m_main.WaitForShutdown, Screen::Wait},
                                                          {m_main.Shutdown, Screen::Shutdown}};
     QStringList failed;
+    int written = 0;
     {
         const LongWriteNotice notice([this] { showStillWriting(); });
         const DriveOperation operation;
         for (const auto& [slot, screen] : writes) {
-            if (const FileResult written = ScreenFileService::install(screen, slot->picture()); !written)
-                failed << ScreenFiles::live(screen) + QStringLiteral(": ") + written.reason();
+            const FileResult result = ScreenFileService::install(screen, slot->picture());
+            if (!result)
+                failed << ScreenFiles::live(screen) + QStringLiteral(": ") + result.reason();
+            else if (!slot->picture().isEmpty())
+                ++written;
         }
     }
     Label1->setText(CopyingText);
 
     ProgressBar1->hide();
     ProgressBar1->setValue(ProgressBar1->minimum());
-    // The hint says the screens were installed, so it only follows a full success;
-    // so does the word on a screen that the next boot will not show all the same.
+    // The hint says the screens were installed, so it only follows a full success
+    // that wrote something; so does the word on a screen that the next boot will not
+    // show all the same.
     if (!failed.isEmpty()) {
         reportFailures(failed);
+    } else if (written == 0) {
+        reportNothingWritten();
     } else {
         if (!ProgramSettings::hintTurnedOff()) {
             Form3 hint(this);
@@ -114,6 +121,13 @@ void Form2::reportFailures(const QStringList& files) {
         this, {QStringLiteral("Error"),
                QStringLiteral("These screen files could not be written:\n\n") + files.join(u'\n'),
                MsgIcon::Critical, MsgButtons::Ok});
+}
+
+void Form2::reportNothingWritten() {
+    Dialogs::current().messageBox(
+        this, {QStringLiteral("Vanu Logo Manager"),
+               QStringLiteral("No action screen was installed: the three slots are empty."),
+               MsgIcon::Information, MsgButtons::Ok});
 }
 
 // Unloading the install window unloads the main window, which ends the program.

@@ -28,6 +28,7 @@ private:
     void animateProgress();
     void showStillWriting();
     void reportFailures(const QStringList& files);
+    void reportNothingWritten();
     void unload();
 
     frmMain& m_main;

@@ -13,6 +13,7 @@
 #include "images/frmFullSize.h"
 #include "install/Form2.h"
 #include "install/ScreenFileService.h"
+#include "installation/frmInstallation.h"
 #include "main_window/ClientArea.h"
 #include "main_window/FileDrop.h"
 #include "main_window/ImageLibrary.h"
@@ -20,6 +21,7 @@
 #include "main_window/PictureControl.h"
 #include "main_window/PictureHolder.h"
 #include "platform/drives/DosFileSystem.h"
+#include "platform/drives/DriveMap.h"
 #include "platform/drives/DriveOperation.h"
 #include "platform/drives/WindowsDir.h"
 #include "platform/ui/Dialogs.h"
@@ -97,6 +99,7 @@ void frmMain::load() {
     loadInstalledScreens();
     makeFirstRunBackup();
     AB();
+    nameInstallation();
 }
 
 void frmMain::centreOnScreen() {
@@ -116,6 +119,19 @@ void frmMain::loadInstalledScreens() {
         if (loaded.ok())
             slot->setPicture(loaded.picture);
     }
+}
+
+void frmMain::reloadInstallation() {
+    for (PictureControl* slot : {Startlogo, WaitForShutdown, Shutdown})
+        slot->setPicture(Picture());
+    loadInstalledScreens();
+    nameInstallation();
+}
+
+void frmMain::nameInstallation() {
+    const auto root = DriveMap::hostRoot(u'c');
+    setAccessibleDescription(root ? QStringLiteral("Windows 95 installation on drive C: ") + *root
+                                  : QStringLiteral("Drive C: is not mapped"));
 }
 
 // Once per settings store: the marker is written before any copy, so a failed copy
@@ -360,6 +376,10 @@ void frmMain::umSearchPicture_Click() {
 // Not modal: the chooser disables this window itself while it is open.
 void frmMain::umHintergrundbild_Click() {
     (new frmHinter(*this))->show();
+}
+
+void frmMain::umInstallation_Click() {
+    frmInstallation::open(*this);
 }
 
 void frmMain::umHilfeInhalt_Click() {

@@ -40,6 +40,12 @@ public:
     // Loads the three slots from the installed screen files; a slot whose file
     // cannot be loaded keeps its picture.
     void loadInstalledScreens();
+    // After drive C: was pointed at another installation: the slots show its screens,
+    // as at a start (a slot whose file cannot be loaded is empty), and the window
+    // names it. The library, the preview and the unsaved-changes flag stay.
+    void reloadInstallation();
+    // Names drive C:'s installation in the window's accessible description.
+    void nameInstallation();
 
     // What ends the program once the window has unloaded; quits the application
     // unless replaced (tests replace it).
@@ -80,6 +86,7 @@ public:
     QAction* umRestoreLogos;
     QAction* umExit;
     QAction* umHintergrundbild;
+    QAction* umInstallation;
     QAction* umHilfeInhalt;
     QAction* umHilfeSuchen;
     QAction* umInfo;
@@ -103,6 +110,7 @@ public Q_SLOTS:
     void umRestoreLogos_Click();
     void umExit_Click();
     void umHintergrundbild_Click();
+    void umInstallation_Click();
     void umHilfeInhalt_Click();
     void umHilfeSuchen_Click();
     void umInfo_Click();

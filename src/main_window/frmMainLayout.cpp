@@ -135,6 +135,8 @@ void frmMain::buildMenus() {
     mSettings = addMenu(QStringLiteral("mSettings"), QStringLiteral("&Settings"));
     umHintergrundbild = addItem(mSettings, QStringLiteral("umHintergrundbild"),
                                 QStringLiteral("Background &picture"), &frmMain::umHintergrundbild_Click);
+    umInstallation = addItem(mSettings, QStringLiteral("umInstallation"),
+                             QStringLiteral("Windows 95 &installation..."), &frmMain::umInstallation_Click);
 
     mHilfe = addMenu(QStringLiteral("mHilfe"), QStringLiteral("&Help"));
     umHilfeInhalt = addItem(mHilfe, QStringLiteral("umHilfeInhalt"), QStringLiteral("&Contents"),

@@ -77,6 +77,8 @@ void TestCommandLine::init() {
     m_env = std::make_unique<TestEnvironment>();
     m_pictures = m_env->root() + QStringLiteral("/pictures");
     m_env->mapDrive(u'd', m_pictures);
+    // Drive Z: covers a folder of its own, so that the test's other files lie on no drive.
+    m_env->mapDrive(u'z', m_env->root() + QStringLiteral("/z"));
     QVERIFY(TestEnvironment::writeFile(picture(QStringLiteral("boot.bmp")), Fixtures::screenBmp(5)));
     QVERIFY(Fixtures::screenImage(6).save(picture(QStringLiteral("wait.png"))));
     QVERIFY(TestEnvironment::writeFile(picture(QStringLiteral("shut.bmp")), Fixtures::screenBmp(7)));

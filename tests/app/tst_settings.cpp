@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "app/ProgramSettings.h"
 #include "app/SettingsStore.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void namesMatchWithoutRegardToCase_data();
     void namesMatchWithoutRegardToCase();
     void recentFilesComeBackInOrder();
+    void installationsMostRecentFirst_data();
+    void installationsMostRecentFirst();
     void deleteSectionRemovesItsKeys();
     void replaceSectionLeavesExactlyTheKeys_data();
     void replaceSectionLeavesExactlyTheKeys();
@@ -153,6 +156,52 @@ void TestSettings::recentFilesComeBackInOrder() {
     QCOMPARE(nextRun.getAll(QStringLiteral("Recent")), expected);
     // Windows paths stay readable in the file.
     QVERIFY(fileOf(nextRun).contains("\nRecentFile7=Z:\\home\\me\\pic.bmp\n"));
+}
+
+// The installations drive C: was pointed at: most recent first, each once, at most
+// ten, in a section of their own; a hand-edited list is read without its repeats
+// and empty entries.
+void TestSettings::installationsMostRecentFirst_data() {
+    QTest::addColumn<QString>("stored"); // the section as a hand may have left it
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("listed");
+
+    QStringList twelve;
+    for (int n = 1; n <= 12; ++n)
+        twelve << QStringLiteral("/vm/%1.vdi").arg(n);
+    QStringList lastTen;
+    for (int n = 12; n >= 3; --n)
+        lastTen << QStringLiteral("/vm/%1.vdi").arg(n);
+    QTest::newRow("none") << "" << QStringList() << QStringList();
+    QTest::newRow("two") << "" << QStringList{"/mnt/win95", "/vm/win95.qcow2"}
+                         << QStringList{"/vm/win95.qcow2", "/mnt/win95"};
+    QTest::newRow("chosen again goes first")
+        << "" << QStringList{"/a", "/b", "/a"} << QStringList{"/a", "/b"};
+    QTest::newRow("at most ten") << "" << twelve << lastTen;
+    QTest::newRow("hand-edited")
+        << "[Installations]\nInstallation1=/a\nInstallation2=\nInstallation3=/a\nx=/b\n"
+        << QStringList() << QStringList{"/a", "/b"};
+}
+
+void TestSettings::installationsMostRecentFirst() {
+    QFETCH(QString, stored);
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, listed);
+    TestEnvironment env;
+    QVERIFY(SettingsStore().save(QStringLiteral("Main"), QStringLiteral("1st time"), QStringLiteral("True")));
+    if (!stored.isEmpty())
+        QVERIFY(TestEnvironment::writeFile(SettingsStore().filePath(), stored.toUtf8()));
+    for (const QString& path : chosen)
+        QVERIFY(ProgramSettings::rememberInstallation(path));
+
+    QCOMPARE(ProgramSettings::installations(), listed);
+    if (chosen.isEmpty())
+        return;
+    Pairs expected;
+    for (int n = 0; n < listed.size(); ++n)
+        expected.append({QStringLiteral("Installation%1").arg(n + 1), listed[n]});
+    QCOMPARE(SettingsStore().getAll(QStringLiteral("Installations")), expected);
+    QVERIFY(ProgramSettings::firstRunDone());
 }
 
 void TestSettings::deleteSectionRemovesItsKeys() {

@@ -84,6 +84,8 @@ QString saveAndTurnHintOff(Session& session, QPoint client) {
     return session.click(HintOk.centreOn(hint->topLeft())) ? QString() : NoClick;
 }
 
+} // namespace
+
 QString differenceFromVanuBoot(const QByteArray& written, const QString& binaryDir) {
     const PictureLoad installed = PictureFile::decode(written);
     const PictureLoad vanuBoot = PictureFile::load(binaryDir + QStringLiteral("/VanuBoot.bmp"));
@@ -102,8 +104,6 @@ QString differenceFromVanuBoot(const QByteArray& written, const QString& binaryD
         return QStringLiteral("LOGO.SYS lost the colour-cycling start (biClrImportant 236)");
     return {};
 }
-
-} // namespace
 
 QString prepareDrive(const QString& folder) {
     const bool made =
@@ -125,9 +125,13 @@ QString installStartupScreen(Session& session) {
     const std::optional<QPoint> mainClient = session.waitForMainWindow();
     if (!mainClient)
         return session.failure();
-    if (QString failed = dropVanuBootOnStartupSlot(session, *mainClient); !failed.isEmpty())
+    return installStartupScreenIn(session, *mainClient);
+}
+
+QString installStartupScreenIn(Session& session, QPoint mainClient) {
+    if (QString failed = dropVanuBootOnStartupSlot(session, mainClient); !failed.isEmpty())
         return failed;
-    if (QString failed = saveAndTurnHintOff(session, *mainClient); !failed.isEmpty())
+    if (QString failed = saveAndTurnHintOff(session, mainClient); !failed.isEmpty())
         return failed;
     // The install ends the program by itself.
     if (!session.waitForCleanExit(QStringLiteral("the hint was closed")))

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QPoint>
 #include <QString>
 
 namespace E2e {
@@ -21,6 +22,12 @@ QString prepareDrive(const QString& folder);
 // preview onto the startup slot, save, tick "Don't show this again" in the hint
 // and close it; the program ends by itself. Empty on success, else what failed.
 QString installStartupScreen(Session& session);
+// The same in a program already started, whose main window's client area is at
+// mainClient.
+QString installStartupScreenIn(Session& session, QPoint mainClient);
+// Why a screen file is not VanuBoot.bmp as an 8-bit 320 x 400 screen with its
+// colour-cycling start; empty when it is.
+QString differenceFromVanuBoot(const QByteArray& written, const QString& binaryDir);
 
 // The drive after the run, against the drive before it (both as
 // TestEnvironment::snapshot shows a drive): the startup screen is VanuBoot.bmp in

@@ -190,8 +190,9 @@ void TestFrmSuchen::driveList() {
     QVERIFY(TestEnvironment::writeFile(m_env->root() + QStringLiteral("/cd/.windows-label"), "Disc 1"));
 
     const frmSuchen& window = openWindow();
-    QCOMPARE(comboItems(window.Laufwerk), QStringList({"a:", "c: [WIN95]", "d: [Disc 1]"}));
-    QCOMPARE(window.Laufwerk->currentText(), QStringLiteral("c: [WIN95]"));
+    QCOMPARE(comboItems(window.Laufwerk),
+             QStringList({"a: floppy", "c: [WIN95] drive_c", "d: [Disc 1] cd", "z: /"}));
+    QCOMPARE(window.Laufwerk->currentText(), QStringLiteral("c: [WIN95] drive_c"));
 }
 
 // The count with one leading blank and no singular form; the lines in the order found.
@@ -328,7 +329,7 @@ void TestFrmSuchen::reopenedWindowStartsAfresh() {
 
     window = &openWindow();
     QCOMPARE(window->Eingabe->currentText(), QStringLiteral("*.bmp"));
-    QCOMPARE(window->Laufwerk->currentText(), QStringLiteral("c:"));
+    QCOMPARE(window->Laufwerk->currentText(), QStringLiteral("c: drive_c"));
     QCOMPARE(window->ListeLines->rowCount(), 0);
     QCOMPARE(status(*window), QString());
     QCOMPARE(buttonsOf(*window), Idle);

@@ -193,7 +193,9 @@ void TestImport::cancelledDialogChangesNothing() {
     verifyNothingImported();
 }
 
+// With z: at a folder of its own instead of "/", a host path can lie on no drive.
 void TestImport::fileOutsideEveryDriveIsReported() {
+    m_env->mapDrive(u'z', m_env->root() + QStringLiteral("/drive_z"));
     showVanuWait();
     const QString outside = m_env->root() + QStringLiteral("/elsewhere/screen.bmp");
     QVERIFY(TestEnvironment::writeFile(outside, Fixtures::screenBmp(5)));

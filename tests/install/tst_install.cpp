@@ -109,6 +109,8 @@ private Q_SLOTS:
     void installWritesTheSlots();
     void trueColourSlotIsInstalledAsAScreen();
     void emptySlotLeavesItsFileAlone();
+    void nothingWrittenIsNoInstall_data();
+    void nothingWrittenIsNoInstall();
     void failedWritesAreReported_data();
     void failedWritesAreReported();
     void systemScreensAreBackedUpBeforeTheFirstInstall();
@@ -290,6 +292,37 @@ void TestInstall::emptySlotLeavesItsFileAlone() {
     QCOMPARE(PictureFile::decode(onC(StartupFile)).picture.image(), Fixtures::screenImage(3));
     QCOMPARE(hint.shown, 1);
     QVERIFY(m_dialogs->boxes.isEmpty());
+}
+
+// Three empty slots write nothing: no hint says the screens were installed, one
+// box says that none was, and the program ends as after any save.
+void TestInstall::nothingWrittenIsNoInstall_data() {
+    QTest::addColumn<QString>("driveC");
+    QTest::newRow("drive C: without screens") << "empty";
+    QTest::newRow("drive C: leads nowhere") << "gone";
+}
+
+void TestInstall::nothingWrittenIsNoInstall() {
+    QFETCH(QString, driveC);
+    if (driveC == QLatin1String("gone"))
+        m_env->mapDrive(u'c', m_env->root() + QStringLiteral("/gone.img"));
+    QVERIFY(QDir(m_env->root() + QStringLiteral("/gone.img")).removeRecursively());
+    const auto before = TestEnvironment::snapshot(m_env->root());
+    m_run = std::make_unique<MainWindowRun>(*m_env);
+    HintAnswerer hint(HintAnswerer::Answer::Ok);
+    install();
+
+    QCOMPARE(hint.shown, 0);
+    QCOMPARE(m_dialogs->boxes.size(), 1);
+    QCOMPARE(m_dialogs->boxes.at(0).text,
+             QStringLiteral("No action screen was installed: the three slots are empty."));
+    QCOMPARE(m_dialogs->boxes.at(0).icon, MsgIcon::Information);
+    QCOMPARE(m_run->ends(), 1);
+    auto after = TestEnvironment::snapshot(m_env->root());
+    after.removeIf([](const auto& entry) { return !entry.key().startsWith(QLatin1String("drive_c")); });
+    auto expected = before;
+    expected.removeIf([](const auto& entry) { return !entry.key().startsWith(QLatin1String("drive_c")); });
+    QCOMPARE(after, expected);
 }
 
 // A write that fails is named in one error message; the other writes are still

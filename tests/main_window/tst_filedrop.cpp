@@ -211,6 +211,7 @@ void TestFileDrop::whatIsNoPictureChangesNothing() {
 void TestFileDrop::fileOnNoDriveIsReported() {
     const QString outside = m_env->root() + QStringLiteral("/outside.bmp");
     QVERIFY(TestEnvironment::writeFile(outside, Fixtures::screenBmp(9)));
+    m_env->mapDrive(u'z', m_env->root() + QStringLiteral("/z"));
     drop(window().Startlogo, {QUrl::fromLocalFile(outside)});
     QCOMPARE(m_dialogs->events, QStringList{QStringLiteral("box:Error")});
     QVERIFY(m_dialogs->boxes.constFirst().text.contains(outside));

@@ -187,7 +187,7 @@ void TestFrmMain::startIsChecked() {
     QCOMPARE(ran, runs);
     if (!runs) // nothing was made in another folder's name
         QCOMPARE(QDir(m_env->root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList({"config", "data", "drive_c"}));
+                 QStringList({"config", "data", "drive_c", "runtime"}));
     QCOMPARE(m_dialogs->boxes.size(), told.isEmpty() ? 0 : 1);
     for (QString part : told) {
         part.replace(QStringLiteral("<root>"), m_env->root());

@@ -88,7 +88,8 @@ void TestPackage::packageCarriesWhatItNeeds() {
     QCOMPARE(control.status, 0);
     const QStringList depends = field(control.out, QStringLiteral("Depends")).split(QStringLiteral(", "));
     for (const QString& needed :
-         {QStringLiteral("mtools"), QStringLiteral("fonts-wine"), QStringLiteral("fonts-liberation")})
+         {QStringLiteral("mtools"), QStringLiteral("qemu-utils"), QStringLiteral("qemu-system-common"),
+          QStringLiteral("fuse3"), QStringLiteral("fonts-wine"), QStringLiteral("fonts-liberation")})
         QVERIFY2(depends.contains(needed), qPrintable(depends.join(u',')));
     const QString maintainer = field(control.out, QStringLiteral("Maintainer"));
     QVERIFY2(maintainer.contains(QRegularExpression(QStringLiteral("<[^@>\\s]+@[^@>\\s]+\\.[a-z]+>$"))) &&

@@ -298,12 +298,16 @@ void TestDosFileSystem::driveMapCreatedOnFirstUse() {
     QCOMPARE(drives[0].label, QString());
     QCOMPARE(drives[1].letter, QChar(u'z'));
 
-    // The user's own map is left alone, also where it lacks a default drive.
+    // The user's own entries are left alone, also one that leads nowhere; a map that
+    // lacks c: or z: gets it again.
     env.mapDrive(u'c', env.root() + QStringLiteral("/win95"));
+    QVERIFY(QDir(env.root() + QStringLiteral("/win95")).removeRecursively());
     QVERIFY(QFile::remove(DriveMap::dosDevicesDir() + QStringLiteral("/z:")));
-    DriveMap::ensureExists();
+    QVERIFY(DriveMap::ensureExists());
     QCOMPARE(shown(DriveMap::hostRoot(u'c')), env.root() + QStringLiteral("/win95"));
-    QCOMPARE(shown(DriveMap::hostRoot(u'z')), shown(std::nullopt));
+    QCOMPARE(shown(DriveMap::hostRoot(u'z')), QStringLiteral("/"));
+    QVERIFY(QFile::remove(DriveMap::dosDevicesDir() + QStringLiteral("/c:")));
+    QCOMPARE(shown(DriveMap::hostRoot(u'c')), defaultDrive);
 }
 
 // A first run whose data folder cannot be written points c: at a practice drive that
@@ -353,8 +357,8 @@ void TestDosFileSystem::driveEntries() {
         letters.append(drive.letter);
         labels.append(drive.label);
     }
-    QCOMPARE(letters, QStringList({"c", "d", "g", "h"}));
-    QCOMPARE(labels, QStringList({"", "", "WIN95", ""}));
+    QCOMPARE(letters, QStringList({"c", "d", "g", "h", "z"}));
+    QCOMPARE(labels, QStringList({"", "", "WIN95", "", ""}));
 
     // A drive whose folder has gone is listed, and fails cleanly.
     QVERIFY(!DosFileSystem::list(QStringLiteral("H:\\")));
@@ -375,7 +379,7 @@ void TestDosFileSystem::toDosPath_data() {
     QTest::newRow("canonical root") << "<root>/drive_d/x.bmp" << true << "D:\\x.bmp";
     QTest::newRow("whole components only") << "<root>/drive_cc/x.bmp" << true << "Z:<root>\\drive_cc\\x.bmp";
     QTest::newRow("elsewhere on z:") << "/etc/passwd" << true << "Z:\\etc\\passwd";
-    QTest::newRow("no z:") << "/etc/passwd" << false << "";
+    QTest::newRow("z: not at /") << "/etc/passwd" << false << "";
 }
 
 void TestDosFileSystem::toDosPath() {
@@ -387,8 +391,8 @@ void TestDosFileSystem::toDosPath() {
     QFile::link(env.root() + QStringLiteral("/drive_d"), env.root() + QStringLiteral("/link_d"));
     env.mapDrive(u'd', env.root() + QStringLiteral("/link_d"));
     env.mapDrive(u'e', env.onDriveC(QStringLiteral("nested")));
-    if (mapZ)
-        env.mapDrive(u'z', QStringLiteral("/"));
+    if (!mapZ)
+        env.mapDrive(u'z', env.root() + QStringLiteral("/drive_z"));
 
     QString rootInDos = env.root();
     rootInDos.replace(u'/', u'\\');
@@ -1132,7 +1136,7 @@ void TestDosFileSystem::loopingDriveLinkIsKept() {
     QCOMPARE(QFile::symLinkTarget(link), link);
     QCOMPARE(
         QDir(DriveMap::dosDevicesDir()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-        QStringList{"c:"});
+        QStringList({"c:", "z:"}));
 }
 
 void TestDosFileSystem::pictures_data() {

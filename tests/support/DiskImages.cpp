@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -107,6 +108,15 @@ QString copyAttributes(const QString& image, const QString& fromFolder) {
     return {};
 }
 
+// The image itself where mtools reads it (a raw image); else a raw copy of it in the
+// folder, made by qemu-img.
+QString rawView(const QString& imagePath, const QTemporaryDir& folder) {
+    if (volumeOffset(imagePath))
+        return imagePath;
+    const QString raw = folder.filePath(QStringLiteral("raw.img"));
+    return DiskImages::convert(imagePath, QStringLiteral("raw"), raw).isEmpty() ? raw : imagePath;
+}
+
 } // namespace
 
 namespace DiskImages {
@@ -119,8 +129,56 @@ const char* kindName(DriveKind kind) {
         return "FAT16 disk";
     case DriveKind::BareFat32:
         return "FAT32 volume";
+    case DriveKind::Vdi:
+        return "VDI image";
+    case DriveKind::Vmdk:
+        return "VMDK image";
+    case DriveKind::Qcow2:
+        return "qcow2 image";
+    case DriveKind::Vhd:
+        return "VHD image";
+    case DriveKind::Vhdx:
+        return "VHDX image";
     }
     return "?";
+}
+
+bool isVmKind(DriveKind kind) {
+    return std::find(std::begin(VmKinds), std::end(VmKinds), kind) != std::end(VmKinds);
+}
+
+QString qemuFormat(DriveKind kind) {
+    return kind == DriveKind::Vhd ? QStringLiteral("vpc") : extension(kind);
+}
+
+QString extension(DriveKind kind) {
+    switch (kind) {
+    case DriveKind::Vdi:
+        return QStringLiteral("vdi");
+    case DriveKind::Vmdk:
+        return QStringLiteral("vmdk");
+    case DriveKind::Qcow2:
+        return QStringLiteral("qcow2");
+    case DriveKind::Vhd:
+        return QStringLiteral("vhd");
+    case DriveKind::Vhdx:
+        return QStringLiteral("vhdx");
+    default:
+        return QStringLiteral("img");
+    }
+}
+
+QString missingQemu() {
+    QStringList missing;
+    for (const char* tool : {"qemu-img", "qemu-storage-daemon"}) {
+        if (findTool(QString::fromLatin1(tool)).isEmpty())
+            missing << QString::fromLatin1(tool);
+    }
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
+        missing << QStringLiteral("/dev/fuse");
+    return missing.isEmpty() ? QString()
+                             : QStringLiteral("missing (Debian: qemu-utils, qemu-system-common, fuse3): ") +
+                                   missing.join(", ");
 }
 
 QString missingTools() {
@@ -156,6 +214,14 @@ QString run(const QString& program, const QStringList& arguments, QByteArray* ou
 }
 
 QString make(DriveKind kind, const QString& imagePath, const QString& fromFolder, const QString& label) {
+    if (isVmKind(kind)) {
+        const QString raw = imagePath + QStringLiteral(".raw");
+        QString failed = make(DriveKind::PartitionedFat16, raw, fromFolder, label);
+        if (failed.isEmpty())
+            failed = convert(raw, qemuFormat(kind), imagePath);
+        QFile::remove(raw);
+        return failed;
+    }
     const QString made = kind == DriveKind::PartitionedFat16 ? makePartitionedFat16(imagePath, label)
                                                              : makeBareFat32(imagePath, label);
     if (!made.isEmpty())
@@ -180,7 +246,9 @@ QString mtoolsImage(const QString& imagePath) {
     return offset == 0 ? imagePath : imagePath + QStringLiteral("@@") + QString::number(offset);
 }
 
-QMap<QString, QByteArray> snapshot(const QString& imagePath) {
+QMap<QString, QByteArray> snapshot(const QString& givenImage) {
+    QTemporaryDir raw;
+    const QString imagePath = rawView(givenImage, raw);
     QTemporaryDir copy;
     QByteArray listing;
     if (const QString failed = run("mattrib", {"-i", mtoolsImage(imagePath), "::/*"}, &listing);
@@ -220,7 +288,9 @@ QString fill(const QString& imagePath, qint64 leaveFree) {
     return run("mcopy", {"-i", mtoolsImage(imagePath), filler.fileName(), "::/FILLER.BIN"});
 }
 
-QString check(const QString& imagePath) {
+QString check(const QString& givenImage) {
+    QTemporaryDir raw;
+    const QString imagePath = rawView(givenImage, raw);
     const auto offset = volumeOffset(imagePath);
     if (!offset)
         return QStringLiteral("no FAT volume in ") + imagePath;
@@ -236,6 +306,36 @@ QString check(const QString& imagePath) {
     QByteArray report;
     const QString failed = run("fsck.fat", {"-n", volume}, &report);
     return failed.isEmpty() ? QString() : failed + QString::fromLocal8Bit(report);
+}
+
+QString convert(const QString& imagePath, const QString& format, const QString& to,
+                const QStringList& options) {
+    QStringList arguments{"convert", "-U", "-O", format};
+    if (!options.isEmpty())
+        arguments << "-o" << options.join(u',');
+    return run("qemu-img", arguments + QStringList{imagePath, to});
+}
+
+QString qemuCheck(const QString& imagePath) {
+    QByteArray report;
+    const QString failed = run("qemu-img", {"check", "-U", imagePath}, &report);
+    if (failed.isEmpty() || failed.contains(QLatin1String("does not support checks")))
+        return {};
+    return failed + QString::fromLocal8Bit(report);
+}
+
+bool holdsLock(qint64 pid, const QString& imagePath) {
+    const QString process = QStringLiteral("/proc/%1").arg(pid);
+    const QFileInfo image(imagePath);
+    for (const QFileInfo& fd :
+         QDir(process + QStringLiteral("/fd")).entryInfoList(QDir::AllEntries | QDir::System)) {
+        if (QFileInfo(fd.symLinkTarget()) != image)
+            continue;
+        if (TestEnvironment::readFile(process + QStringLiteral("/fdinfo/") + fd.fileName())
+                .contains("\nlock:"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace DiskImages

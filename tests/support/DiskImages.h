@@ -6,9 +6,10 @@
 #include <QStringList>
 
 // The kinds of drive C: the file tests run on: a host folder, a whole disk image
-// with an MBR and one FAT16 partition (at sector 63, as DOS partitioned disks), and
-// a bare FAT32 volume.
-enum class DriveKind { Folder, PartitionedFat16, BareFat32 };
+// with an MBR and one FAT16 partition (at sector 63, as DOS partitioned disks), a
+// bare FAT32 volume, and that FAT16 disk converted by qemu-img to each format of an
+// emulator (VirtualBox, VMware, QEMU, Virtual PC, Hyper-V).
+enum class DriveKind { Folder, PartitionedFat16, BareFat32, Vdi, Vmdk, Qcow2, Vhd, Vhdx };
 
 // Raw FAT disk images for the tests, made with the tools a user has: sfdisk for the
 // partition table, mkfs.fat for the volume, mtools to fill and read it, fsck.fat to
@@ -16,10 +17,20 @@ enum class DriveKind { Folder, PartitionedFat16, BareFat32 };
 namespace DiskImages {
 
 inline constexpr DriveKind Kinds[] = {DriveKind::Folder, DriveKind::PartitionedFat16, DriveKind::BareFat32};
+inline constexpr DriveKind VmKinds[] = {DriveKind::Vdi, DriveKind::Vmdk, DriveKind::Qcow2, DriveKind::Vhd,
+                                        DriveKind::Vhdx};
 const char* kindName(DriveKind kind);
+bool isVmKind(DriveKind kind);
+// qemu-img's name of the format of a VM kind ("vpc" for VHD), and the file name
+// extension an emulator gives it.
+QString qemuFormat(DriveKind kind);
+QString extension(DriveKind kind);
 
 // The tools that are missing, empty when all are there.
 QString missingTools();
+// What the images of an emulator's format need besides: QEMU and FUSE; empty when
+// all is there.
+QString missingQemu();
 // Runs a tool; what went wrong, empty when it succeeded. Its output goes to output
 // where given.
 QString run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr,
@@ -27,7 +38,8 @@ QString run(const QString& program, const QStringList& arguments, QByteArray* ou
 
 // Makes an image of that kind (not Folder) holding a copy of a host folder: its
 // files and folders with the DOS attributes they have on a folder drive (read-only,
-// hidden, system), links as what they point at.
+// hidden, system), links as what they point at. An image of an emulator's format is
+// made as a FAT16 disk and converted.
 QString make(DriveKind kind, const QString& imagePath, const QString& fromFolder,
              const QString& label = QStringLiteral("WIN95"));
 // "image@@offset", as mtools' -i option takes an image whose volume starts at an offset.
@@ -41,5 +53,13 @@ QString attributeLetters(const QString& imagePath, const QString& path);
 QString fill(const QString& imagePath, qint64 leaveFree);
 // fsck.fat -n on the image's volume: empty when it is clean, else its report.
 QString check(const QString& imagePath);
+// qemu-img convert: the image (of any format) as a raw disk image; empty on success.
+QString convert(const QString& imagePath, const QString& format, const QString& to,
+                const QStringList& options = {});
+// qemu-img check: empty when it finds the image clean (or the format has no check).
+QString qemuCheck(const QString& imagePath);
+// Whether a process holds a lock on the image, as QEMU does on every image it opens
+// (a "lock:" line in /proc/<pid>/fdinfo for a descriptor of it).
+bool holdsLock(qint64 pid, const QString& imagePath);
 
 } // namespace DiskImages

@@ -27,3 +27,10 @@ std::optional<QString> ScriptedDialogs::openFile(QWidget*, const OpenFileRequest
         return std::nullopt;
     return chosenFiles.takeFirst();
 }
+
+std::optional<QString> ScriptedDialogs::chooseFolder(QWidget*, const QString& title, const QString&) {
+    folderRequests << title;
+    if (chosenFolders.isEmpty())
+        return std::nullopt;
+    return chosenFolders.takeFirst();
+}

@@ -31,10 +31,13 @@ private:
 };
 
 // Prepares drive C: of a kind for a test, skipping the test where the image tools
-// are missing and failing it where the drive cannot be made.
+// (and for an emulator's format, QEMU and FUSE) are missing and failing it where the
+// drive cannot be made.
 #define VLM_PREPARE_DRIVE(drive, env, kind)                                                                  \
     if ((kind) != DriveKind::Folder && !DiskImages::missingTools().isEmpty())                                \
         QSKIP(qPrintable(DiskImages::missingTools()));                                                       \
+    if (DiskImages::isVmKind(kind) && !DiskImages::missingQemu().isEmpty())                                  \
+        QSKIP(qPrintable(DiskImages::missingQemu()));                                                        \
     const TestDrive drive(env, kind);                                                                        \
     QVERIFY2(drive.error().isEmpty(), qPrintable(drive.error()))
 

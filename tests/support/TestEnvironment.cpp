@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/Drives.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,20 +18,29 @@
 #include <unistd.h>
 
 TestEnvironment::TestEnvironment()
-    : m_oldConfig(qgetenv("XDG_CONFIG_HOME")), m_oldData(qgetenv("XDG_DATA_HOME")) {
+    : m_oldConfig(qgetenv("XDG_CONFIG_HOME")), m_oldData(qgetenv("XDG_DATA_HOME")),
+      m_oldRuntime(qgetenv("XDG_RUNTIME_DIR")) {
     QDir root(m_dir.path());
     root.mkpath(QStringLiteral("config"));
     root.mkpath(QStringLiteral("data"));
+    root.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     root.mkpath(QStringLiteral("drive_c/WINDOWS"));
     qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime")).toUtf8());
     QDir().mkpath(DriveMap::dosDevicesDir());
     mapDrive(u'c', driveC());
+    QFile::link(QStringLiteral("/"), DriveMap::dosDevicesDir() + QStringLiteral("/z:"));
 }
 
+// The images a test opened are closed while their folders are still there.
 TestEnvironment::~TestEnvironment() {
+    Drives::closeAll();
     qputenv("XDG_CONFIG_HOME", m_oldConfig);
     qputenv("XDG_DATA_HOME", m_oldData);
+    qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
 }
 
 QString TestEnvironment::configDir() const {

@@ -8,9 +8,10 @@
 #include <optional>
 #include <thread>
 
-// A private world for one test: temporary configuration and data folders
-// (XDG_CONFIG_HOME, XDG_DATA_HOME) and a drive C: folder with an empty WINDOWS
-// folder, mapped as c: in the drive map. Nothing touches the real home folder.
+// A private world for one test: temporary configuration, data and runtime folders
+// (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR), and a drive map as the program
+// keeps it: z: at "/", and c: at a drive C: folder with an empty WINDOWS folder.
+// Nothing touches the real home folder.
 class TestEnvironment {
 public:
     TestEnvironment();
@@ -41,6 +42,7 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldConfig;
     QByteArray m_oldData;
+    QByteArray m_oldRuntime;
 };
 
 // While it lives, no file of this process can grow beyond the given size, as if the

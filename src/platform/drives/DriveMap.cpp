@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +32,12 @@ FileResult ensurePracticeDrive() {
         return made;
     return FileResult::failure(QStringLiteral("The practice drive C: cannot be made in ") + practice +
                                QStringLiteral(": ") + made.reason());
+}
+
+// An entry of the map, also one that leads nowhere.
+bool isEntry(const QString& path) {
+    const QFileInfo entry(path);
+    return entry.isSymLink() || entry.exists();
 }
 
 QString withTrailingSlash(const QString& folder) {
@@ -74,10 +82,35 @@ FileResult DriveMap::ensureExists() {
         if (const FileResult made = HostPaths::makeFolders(devices); !made)
             return FileResult::failure(QStringLiteral("The drive map cannot be made in ") + devices +
                                        QStringLiteral(": ") + made.reason());
-        QFile::link(practiceDrive(), entryPath(u'c'));
-        QFile::link(QStringLiteral("/"), entryPath(u'z'));
+    }
+    for (const auto& [letter, target] :
+         {std::pair(u'c', practiceDrive()), std::pair(u'z', QStringLiteral("/"))}) {
+        if (!isEntry(entryPath(letter)))
+            QFile::link(target, entryPath(letter));
     }
     return ensurePracticeDrive();
+}
+
+FileResult DriveMap::link(QChar letter, const QString& target) {
+    if (const FileResult map = ensureExists(); !map && !QFileInfo(dosDevicesDir()).isDir())
+        return map;
+    const QString entry = entryPath(letter);
+    if (QFileInfo(entry).isDir() && !QFileInfo(entry).isSymLink())
+        return FileResult::failure(entry + QStringLiteral(" is a folder of its own, not a link"));
+    const QByteArray staged = QFile::encodeName(entry + QStringLiteral(".new-") + QString::number(getpid()));
+    unlink(staged.constData());
+    if (symlink(QFile::encodeName(target).constData(), staged.constData()) != 0)
+        return FileResult::fromErrno(errno);
+    if (rename(staged.constData(), QFile::encodeName(entry).constData()) != 0) {
+        const int error = errno;
+        unlink(staged.constData());
+        return FileResult::fromErrno(error);
+    }
+    return FileResult::success();
+}
+
+bool DriveMap::isPracticeDrive(const QString& hostPath) {
+    return QDir::cleanPath(hostPath) == QDir::cleanPath(practiceDrive());
 }
 
 std::optional<QString> DriveMap::hostRoot(QChar letter) {

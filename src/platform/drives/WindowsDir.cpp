@@ -91,8 +91,7 @@ struct Choice {
 };
 
 Choice choose() {
-    const QString winDir = winDirEntry(readMsdosSys()).value_or(QString());
-    const std::optional<QString> onDrive = winDir.isEmpty() ? std::nullopt : onItsDrive(winDir);
+    const std::optional<QString> onDrive = WindowsDirOfMsdosSys();
     if (!onDrive)
         return {};
     const QChar letter = onDrive->at(0);
@@ -120,4 +119,9 @@ QString WindowsDir() {
 
 QString WindowsDirRefusal() {
     return choose().refusal;
+}
+
+std::optional<QString> WindowsDirOfMsdosSys() {
+    const QString winDir = winDirEntry(readMsdosSys()).value_or(QString());
+    return winDir.isEmpty() ? std::nullopt : onItsDrive(winDir);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Where the Windows directory is told, and what it is where nothing tells.
 namespace WindowsDirFile {
@@ -22,3 +23,5 @@ QString WindowsDir();
 // Why C:\MSDOS.SYS's WinDir= is not taken, in words for the user; empty where it is
 // taken or there is none.
 QString WindowsDirRefusal();
+// The same as C:\MSDOS.SYS gives it; nothing where it gives none.
+std::optional<QString> WindowsDirOfMsdosSys();

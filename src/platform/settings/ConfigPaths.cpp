@@ -3,6 +3,7 @@
 #include "platform/files/HostText.h"
 
 #include <QDir>
+#include <unistd.h>
 
 namespace {
 
@@ -23,8 +24,7 @@ BaseDir baseDir(const char* variable, const QString& fallbackUnderHome) {
     // The XDG rules ignore relative paths.
     if (!fromVariable.isEmpty() && QDir::isAbsolutePath(fromVariable))
         return {fromVariable, variable};
-    const QString home = fromEnvironment("HOME");
-    return {(home.isEmpty() ? QDir::homePath() : home) + u'/' + fallbackUnderHome, "HOME"};
+    return {ConfigPaths::homeDir() + u'/' + fallbackUnderHome, "HOME"};
 }
 
 BaseDir configBase() {
@@ -38,6 +38,18 @@ BaseDir dataBase() {
 } // namespace
 
 namespace ConfigPaths {
+
+QString homeDir() {
+    const QString home = fromEnvironment("HOME");
+    return home.isEmpty() ? QDir::homePath() : home;
+}
+
+QString runtimeDir() {
+    const QString fromVariable = fromEnvironment("XDG_RUNTIME_DIR");
+    if (!fromVariable.isEmpty() && QDir::isAbsolutePath(fromVariable))
+        return fromVariable + u'/' + ProgramFolder;
+    return QDir::tempPath() + u'/' + ProgramFolder + u'-' + QString::number(getuid());
+}
 
 QString configDir() {
     return configBase().path + u'/' + ProgramFolder;

@@ -33,9 +33,11 @@ struct OpenFileRequest {
     // A DOS path whose folder the dialog starts in; the user's pictures folder where
     // it is empty or names no folder the dialog can show (on a disk image, say).
     QString startNear;
+    // A host folder the dialog starts in instead, where it is not empty.
+    QString folder = {};
 };
 
-// Every message box, the open-file dialog and the system beep go through this
+// Every message box, the open-file and folder dialogs and the system beep go through this
 // one seam, so that tests can answer them without a modal loop.
 class Dialogs {
 public:
@@ -45,6 +47,10 @@ public:
     virtual void beep() = 0;
     // The chosen file as a host path, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const OpenFileRequest& request) = 0;
+    // The chosen folder as a host path, or nothing when the user cancelled; the
+    // dialog opens in the folder given.
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& title,
+                                                const QString& folder) = 0;
 
     // The dialogs in use; the real ones unless a test installed its own.
     static Dialogs& current();

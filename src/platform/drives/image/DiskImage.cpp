@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -65,8 +66,8 @@ constexpr int PartitionTable = 446;
 constexpr int PartitionEntrySize = 16;
 constexpr int PartitionCount = 4;
 
-// The start of the first FAT partition of an MBR, in bytes.
-std::optional<qint64> firstFatPartition(const Sector& mbr) {
+// The first FAT partition of an MBR, in bytes.
+std::optional<DiskImage::FatVolume> firstFatPartition(const Sector& mbr) {
     if (mbr[510] != 0x55 || mbr[511] != 0xAA)
         return std::nullopt;
     for (int n = 0; n < PartitionCount; ++n) {
@@ -75,9 +76,16 @@ std::optional<qint64> firstFatPartition(const Sector& mbr) {
         const quint32 start = doubleWord(mbr, entry + 8);
         const quint32 sectors = doubleWord(mbr, entry + 12);
         if (validFlag && isFatPartitionType(mbr[entry + 4]) && start != 0 && sectors != 0)
-            return qint64(start) * SectorSize;
+            return DiskImage::FatVolume{qint64(start) * SectorSize, (qint64(start) + sectors) * SectorSize,
+                                        n + 1};
     }
     return std::nullopt;
+}
+
+// The size of a volume by its boot sector.
+qint64 volumeSize(const Sector& boot) {
+    const quint32 sectors = word(boot, 19) != 0 ? word(boot, 19) : doubleWord(boot, 32);
+    return qint64(sectors) * word(boot, 11);
 }
 
 } // namespace
@@ -101,17 +109,23 @@ OpenFile open(const QString& path, int accessMode) {
     return {fd, FileResult::success()};
 }
 
-std::optional<qint64> fatVolumeOffset(int fd) {
+std::optional<FatVolume> fatVolume(int fd) {
     Sector first{};
     if (!readSector(fd, 0, first))
         return std::nullopt;
     if (isFatBootSector(first))
-        return 0;
-    const auto partition = firstFatPartition(first);
+        return FatVolume{0, volumeSize(first), 0};
+    auto partition = firstFatPartition(first);
     Sector boot{};
-    if (!partition || !readSector(fd, *partition, boot) || !isFatBootSector(boot))
+    if (!partition || !readSector(fd, partition->offset, boot) || !isFatBootSector(boot))
         return std::nullopt;
+    partition->end = std::max(partition->end, partition->offset + volumeSize(boot));
     return partition;
+}
+
+std::optional<qint64> fatVolumeOffset(int fd) {
+    const auto volume = fatVolume(fd);
+    return volume ? std::optional(volume->offset) : std::nullopt;
 }
 
 } // namespace DiskImage

@@ -23,6 +23,14 @@ struct OpenFile {
 // cannot hang the program, and checked on the open file to be a regular file.
 OpenFile open(const QString& path, int accessMode);
 
+struct FatVolume {
+    qint64 offset = 0; // where it starts, in bytes
+    qint64 end = 0;    // where it ends: the end of its partition or of its last sector
+    int partition = 0; // its entry in the MBR, 1 to 4; 0 for a bare volume
+};
+
+// The FAT volume of the open image, or nothing when it holds none.
+std::optional<FatVolume> fatVolume(int fd);
 // The byte offset of the FAT volume in the open image, or nothing when it holds none.
 std::optional<qint64> fatVolumeOffset(int fd);
 
