@@ -94,6 +94,8 @@ bool isWrittenScreen(const QByteArray& sha256Hex) {
 
 bool noteWrittenScreen(const QByteArray& sha256Hex, const QString& dosPath) {
     return SettingsStore().save(WrittenScreensSection, QString::fromLatin1(sha256Hex), dosPath);
+}
+
 QStringList installations() {
     QStringList paths;
     for (const auto& [key, path] : SettingsStore().getAll(InstallationsSection)) {

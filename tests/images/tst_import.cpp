@@ -461,8 +461,13 @@ void TestImport::failedWriteIsReported() {
     showVanuWait();
     const QByteArray original = Fixtures::screenBmp(5, QSize(640, 480));
     write(BigHost, original);
-    if (failure != QLatin1String("no drive"))
+    if (failure != QLatin1String("no drive")) {
         mapZ();
+    } else {
+        // Drive Z: covers a folder of its own, so that the data folder lies on no drive.
+        QDir().mkpath(m_env->root() + QStringLiteral("/z"));
+        m_env->mapDrive(u'z', m_env->root() + QStringLiteral("/z"));
+    }
     QDir().mkpath(ConfigPaths::dataDir());
     std::unique_ptr<UnwritableFolder> folder;
     std::unique_ptr<FileSizeLimit> diskFull;
