@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,26 @@ bool isSameFile(const QString& path, const struct stat& image) {
     struct stat entry {};
     return stat(QFile::encodeName(path).constData(), &entry) == 0 && entry.st_dev == image.st_dev &&
            entry.st_ino == image.st_ino;
+}
+
+// A shared writable mapping of the image writes to it like an open file, also after
+// the file it was made from is closed. /proc/<pid>/maps shows one a line:
+// "7f12...-7f34... rw-s 00000000 08:01 1234567 /vm/win95.img".
+bool hasImageMappedForWriting(const QString& process, const struct stat& image) {
+    QFile maps(process + QStringLiteral("/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray device = QByteArray::number(major(image.st_dev), 16).rightJustified(2, '0') + ':' +
+                              QByteArray::number(minor(image.st_dev), 16).rightJustified(2, '0');
+    const QByteArray inode = QByteArray::number(quint64(image.st_ino));
+    // Files under /proc have no size: read to the end, not by size.
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[1].size() == 4 && fields[1][1] == 'w' && fields[1][3] == 's' &&
+            fields[3] == device && fields[4] == inode)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -82,6 +103,8 @@ std::optional<OtherProgram> find(const struct stat& image, Use use, const QList<
             if (file.writing)
                 return OtherProgram{pid, commandName(pid)};
         }
+        if (hasImageMappedForWriting(processes.filePath(), image))
+            return OtherProgram{pid, commandName(pid)};
     }
     return std::nullopt;
 }

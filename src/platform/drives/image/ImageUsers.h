@@ -15,12 +15,12 @@ struct OtherProgram {
     QString described() const;
 };
 
-// Looks through the open files of the processes this user may see (/proc): which
-// one has the image open for writing, or holds a lock on it.
+// Looks through the open files and mappings of the processes this user may see
+// (/proc): which one has the image open or mapped for writing, or holds a lock on it.
 namespace ImageUsers {
 
 enum class Use {
-    Writing,       // has it open for writing
+    Writing,       // has it open for writing, or a shared writable mapping of it
     WritingOrLock, // that, or holds any lock on it (shown in /proc/<pid>/fdinfo)
 };
 
