@@ -40,12 +40,18 @@ template <typename Byte> std::vector<Byte*> rowsOf(QImage& image) {
     return rows;
 }
 
+// Measured on true-colour screens (bench/quantiser): speed 7 takes about half the
+// time of the default 4 for at most 0.5 dB less; 10 costs up to 2 dB, on smooth
+// gradients far more.
+constexpr int QuantiserSpeed = 7;
+
 // libimagequant: a palette of at most maxColours fitted to the picture (to the
 // pixels that matter, where an importance map says which) and a dithered remap onto
 // it. A null image when it fails.
 QImage quantisedByLibimagequant(QImage rgbx, int maxColours, QImage importance) {
     const LiqAttr attributes(liq_attr_create());
-    if (!attributes || liq_set_max_colors(attributes.get(), maxColours) != LIQ_OK)
+    if (!attributes || liq_set_max_colors(attributes.get(), maxColours) != LIQ_OK ||
+        liq_set_speed(attributes.get(), QuantiserSpeed) != LIQ_OK)
         return {};
     std::vector<void*> sourceRows = rowsOf<void>(rgbx);
     const LiqImage source(
