@@ -32,7 +32,7 @@ struct OpenFileRequest {
     QString filter;
     // A DOS path whose folder the dialog starts in; the user's pictures folder where
     // it is empty or names no folder the dialog can show (on a disk image, say).
-    QString startNear;
+    QString startNear = {};
 };
 
 // Every message box, the open-file dialog and the system beep go through this
