@@ -1,5 +1,6 @@
 #include "platform/files/LeftoverRecord.h"
 
+#include "platform/files/WriteAll.h"
 #include "platform/settings/ConfigPaths.h"
 
 #include <QDir>
@@ -42,19 +43,6 @@ std::optional<LeftoverRecord::Fields> decoded(const QByteArray& text) {
     return fields;
 }
 
-bool writeAll(int fd, const QByteArray& data) {
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t written = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 // Written beside the record and renamed over it after fsync, so that a record is
 // either whole or absent.
 bool writeRecord(const QString& path, const LeftoverRecord::Fields& fields) {
@@ -63,7 +51,7 @@ bool writeRecord(const QString& path, const LeftoverRecord::Fields& fields) {
     const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, encoded(fields)) && ::fsync(fd) == 0;
+    const bool written = writeAll(fd, encoded(fields)).ok() && ::fsync(fd) == 0;
     ::close(fd);
     if (written && ::rename(part.constData(), target.constData()) == 0)
         return true;

@@ -3,6 +3,7 @@
 #include "platform/files/HostFolder.h"
 #include "platform/files/HostPaths.h"
 #include "platform/files/HostText.h"
+#include "platform/files/WriteAll.h"
 
 #include <QDir>
 #include <cerrno>
@@ -26,19 +27,6 @@ QString fittingStem(QString stem) {
 QString nameFor(const QString& stem, const QString& extension, int number) {
     const QString numbered = number == 1 ? stem : stem + u' ' + QString::number(number);
     return numbered + u'.' + extension;
-}
-
-FileResult writeAll(int fd, const QByteArray& data) {
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t written = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return FileResult::fromErrno(written < 0 ? errno : ENOSPC);
-        done += written;
-    }
-    return fsync(fd) == 0 ? FileResult::success() : FileResult::fromErrno(errno);
 }
 
 } // namespace

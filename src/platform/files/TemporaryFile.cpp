@@ -3,6 +3,7 @@
 #include "platform/files/FolderLock.h"
 #include "platform/files/HostFolder.h"
 #include "platform/files/HostLeftovers.h"
+#include "platform/files/WriteAll.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -87,18 +88,7 @@ void TemporaryFile::openNamed() {
 FileResult TemporaryFile::write(QByteArrayView data) {
     m_digest.addData(data);
     m_size += data.size();
-    const char* next = data.data();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(m_fd, next, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return FileResult::fromErrno(written < 0 ? errno : ENOSPC);
-        next += written;
-        left -= written;
-    }
-    return FileResult::success();
+    return writeAll(m_fd, data);
 }
 
 // An unnamed file is linked through /proc (what linkat allows without privileges),
