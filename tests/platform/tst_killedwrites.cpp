@@ -27,7 +27,9 @@
 // screen has no name of its own: then both screens are whole under temporary
 // names, and the next write finishes the cut-off one first. In one row every write
 // of every mtools step is stalled (strace), so that most kills land while a step is
-// between its writes; the volume stays clean all the same.
+// between its writes; the volume stays clean all the same. So it does on a qcow2
+// image, whose export must serve a started step to its end although the writer
+// that started the export is gone.
 namespace {
 
 constexpr int MaxKillDelayMicroseconds = 20'000;
@@ -47,8 +49,16 @@ QStringList rootEntries(const TestDrive& drive) {
     return names;
 }
 
-// Waits until no mtools step of a killed writer holds the image's lock any more.
-bool waitUntilFree(const QString& image) {
+// Waits until no mtools step of a killed writer holds the image's lock any more;
+// on an emulator's image, until its export has ended and let go of QEMU's lock.
+bool waitUntilFree(const TestDrive& drive) {
+    const QString& image = drive.image();
+    if (DiskImages::isVmKind(drive.kind()))
+        return QTest::qWaitFor(
+            [&] {
+                return DiskImages::run("qemu-img", {"info", image}).isEmpty();
+            },
+            30'000);
     const int fd = open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
     const bool free = QTest::qWaitFor([fd] { return flock(fd, LOCK_EX | LOCK_NB) == 0; }, 30'000);
     close(fd);
@@ -99,6 +109,8 @@ void TestKilledWrites::killedWrites_data() {
     QTest::newRow("FAT disk image") << true << DriveKind::PartitionedFat16 << false << 100;
     QTest::newRow("FAT disk image, steps stalled between their writes")
         << true << DriveKind::PartitionedFat16 << true << 40;
+    QTest::newRow("qcow2 disk image, steps stalled between their writes")
+        << true << DriveKind::Qcow2 << true << 20;
 }
 
 void TestKilledWrites::killedWrites() {
@@ -143,7 +155,7 @@ void TestKilledWrites::killedWrites() {
         QThread::usleep(QRandomGenerator::global()->bounded(maxKillDelay));
         QVERIFY2(writer.process().state() == QProcess::Running, writer.process().readAllStandardError());
         writer.killAll();
-        QVERIFY(drive.image().isEmpty() || waitUntilFree(drive.image()));
+        QVERIFY(drive.image().isEmpty() || waitUntilFree(drive));
 
         const auto files = drive.snapshot();
         const QByteArray screen = files.value(QStringLiteral("LOGO.SYS"));
@@ -180,6 +192,8 @@ void TestKilledWrites::killedWrites() {
         killedAfterNewScreen, rounds, killedBetweenRenames, killedWithStray);
     if (!drive.image().isEmpty())
         QCOMPARE(DiskImages::check(drive.image()), QString());
+    if (DiskImages::isVmKind(driveKind))
+        QCOMPARE(DiskImages::qemuCheck(drive.image()), QString());
     // Without O_TMPFILE a kill mostly lands while the named temporary file exists;
     // none doing so would mean the kills missed the writes.
     if (!tmpfile || driveKind != DriveKind::Folder)

@@ -45,15 +45,26 @@ QByteArray hashOf(const QString& hostPath) {
     return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
 }
 
-// The processes of this program's exports: children named qemu-storage-daemon.
+// A process's command name and parent, from /proc/<pid>/stat.
+std::pair<QByteArray, int> nameAndParent(const QString& pid) {
+    const QByteArray stat =
+        TestEnvironment::readFile(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    const qsizetype open = stat.indexOf('(');
+    const qsizetype close = stat.lastIndexOf(')');
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    if (open < 0 || close < open || fields.size() < 2)
+        return {};
+    return {stat.mid(open + 1, close - open - 1), fields[1].toInt()};
+}
+
+// The processes of this program's exports: qemu-storage-daemon, each a child of
+// its keeper, a child of this process.
 QList<int> ownDaemons() {
     QList<int> daemons;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        const QByteArray stat =
-            TestEnvironment::readFile(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        const qsizetype close = stat.lastIndexOf(')');
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (stat.contains("(qemu-storage-d") && fields.size() > 1 && fields[1].toInt() == getpid())
+        const auto [name, parent] = nameAndParent(entry);
+        if (name.startsWith("qemu-storage-d") && parent > 0 &&
+            nameAndParent(QString::number(parent)).second == getpid())
             daemons << entry.toInt();
     }
     return daemons;
@@ -384,7 +395,7 @@ void TestVmImages::exportStartedAfresh() {
     const QList<int> first = ownDaemons();
     QCOMPARE(first.size(), 1);
     ::kill(first[0], SIGKILL);
-    // Killed, it is a zombie until the drive notices.
+    // Killed, it is gone at once: its keeper ends with it, and the drive notices.
     QVERIFY(QTest::qWaitFor([&] {
         return TestEnvironment::readFile(QStringLiteral("/proc/%1/cmdline").arg(first[0])).isEmpty();
     }));
@@ -461,11 +472,24 @@ void TestVmImages::leftoversCleared() {
     daemon.kill();
     daemon.waitForFinished();
     QVERIFY(!noMountIn(dead));
+    // A killed run's export whose daemon still serves a step that writes.
+    const QString served = folder + QStringLiteral("/999999998-1.raw");
+    QVERIFY(TestEnvironment::writeFile(served, {}));
+    QProcess serving;
+    serving.start(QStringLiteral("qemu-storage-daemon"),
+                  {"--blockdev", "driver=file,node-name=f,filename=" + image, "--blockdev",
+                   "driver=qcow2,node-name=q,file=f", "--export",
+                   "type=fuse,id=e,node-name=q,mountpoint=" + served + ",writable=on"});
+    QVERIFY(QTest::qWaitFor([&] { return !noMountIn(served); }, 10'000));
 
     Drives::cleanUpAfterCrash();
-    QVERIFY(noMountIn(folder));
+    QVERIFY(noMountIn(dead));
     QVERIFY(!QFile::exists(dead));
+    QVERIFY(!noMountIn(served));
     QVERIFY(QFile::exists(ofLiveRun));
+    serving.terminate();
+    QVERIFY(serving.waitForFinished());
+    QVERIFY(noMountIn(folder));
     live.kill();
     live.waitForFinished();
 }

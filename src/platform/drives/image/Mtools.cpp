@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -49,6 +50,24 @@ private:
 const MtoolsHome& mtoolsHome() {
     static const MtoolsHome home;
     return home;
+}
+
+struct Inherited {
+    QMutex mutex;
+    QList<int> fds;
+};
+
+// Never destroyed: exports are stopped by the destructors of other statics, after
+// this one would be gone.
+Inherited& inherited() {
+    static auto* const descriptors = new Inherited;
+    return *descriptors;
+}
+
+QList<int> inheritedWhenWriting() {
+    Inherited& descriptors = inherited();
+    const QMutexLocker lock(&descriptors.mutex);
+    return descriptors.fds;
 }
 
 QProcessEnvironment environmentFor(const MtoolsHome& home) {
@@ -145,10 +164,14 @@ Mtools::Result execute(int fd, qint64 offset, const Call& call) {
     // a step in the background of a terminal would stop there). The step keeps the
     // image's locks (they belong to the shared descriptor) until it is done. A limit
     // on the size of the files it writes makes a write past it fail (SIGXFSZ, which
-    // would end the command, is ignored).
+    // would end the command, is ignored). A step that writes also keeps what must
+    // outlive the program for it (an export's keep-alive pipe).
     const rlim_t fileLimit = call.maxFileBytes > 0 ? rlim_t(call.maxFileBytes) + 1 : 0;
-    process.setChildProcessModifier([fd, fileLimit] {
+    const QList<int> kept = call.step == Mtools::Step::Writes ? inheritedWhenWriting() : QList<int>{};
+    process.setChildProcessModifier([fd, fileLimit, &kept] {
         fcntl(fd, F_SETFD, 0);
+        for (const int keptFd : kept)
+            fcntl(keptFd, F_SETFD, 0);
         setsid();
         if (fileLimit > 0) {
             signal(SIGXFSZ, SIG_IGN);
@@ -207,6 +230,18 @@ QString Mtools::Result::reason() const {
         break;
     }
     return message.isEmpty() ? QStringLiteral("mtools failed") : QStringLiteral("mtools: ") + message;
+}
+
+void Mtools::inheritWhenWriting(int fd) {
+    Inherited& descriptors = inherited();
+    const QMutexLocker lock(&descriptors.mutex);
+    descriptors.fds << fd;
+}
+
+void Mtools::stopInheriting(int fd) {
+    Inherited& descriptors = inherited();
+    const QMutexLocker lock(&descriptors.mutex);
+    descriptors.fds.removeOne(fd);
 }
 
 Mtools::Result Mtools::run(const QString& command, const QStringList& options, const QStringList& paths,

@@ -70,6 +70,12 @@ public:
     // so that mtools takes it literally, not as a pattern.
     static QString path(const QStringList& names);
 
+    // A descriptor that every step that writes inherits from now on, and keeps until
+    // it ends, whatever becomes of the program: the keep-alive pipe of an export,
+    // whose daemon must serve the step to its end. Until stopInheriting().
+    static void inheritWhenWriting(int fd);
+    static void stopInheriting(int fd);
+
 private:
     int m_fd;
     qint64 m_offset;

@@ -8,6 +8,7 @@
 #include "platform/settings/ConfigPaths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -217,6 +218,26 @@ bool isOfALiveRun(const QString& file) {
     return isAlive(pid);
 }
 
+// Whether a daemon still serves the mount: a run that was killed leaves its
+// export to its keeper until the steps that write through it have ended. Read from
+// the command lines, where a daemon names its mount point; asking the mount itself
+// would hang on a daemon that hangs.
+bool isServed(const QString& mount) {
+    const QByteArray named = QFile::encodeName(mount);
+    QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        processes.next();
+        bool isPid = false;
+        processes.fileName().toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile commandLine(processes.filePath() + QStringLiteral("/cmdline"));
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(named))
+            return true;
+    }
+    return false;
+}
+
 bool isOurs(const QString& file) {
     for (const auto& [key, image] : registry().all()) {
         if (image.running && image.running->file() == file)
@@ -279,7 +300,7 @@ void stopAll() {
 void sweepLeftovers() {
     const QString folder = ConfigPaths::runtimeDir();
     for (const QString& mount : MountTable::fuseMountsIn(folder)) {
-        if (!isOfALiveRun(mount) && !isOurs(mount))
+        if (!isOfALiveRun(mount) && !isOurs(mount) && !isServed(mount))
             MountTable::detach(mount);
     }
     const QStringList files = QDir(folder).entryList({u'*' + MountPointSuffix}, QDir::Files | QDir::System);

@@ -40,7 +40,8 @@ void keepOnly(const QStringList& images);
 void stopAll();
 // Removes the mount points that runs of this program left behind when they ended
 // without stopping their exports (a kill, a crash): a mount whose daemon is gone is
-// detached, and the file removed.
+// detached, and the file removed. One whose daemon still serves a step that
+// writes is left to its keeper.
 void sweepLeftovers();
 
 } // namespace ImageExports

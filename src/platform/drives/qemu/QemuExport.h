@@ -9,10 +9,11 @@
 // One disk image exported as a raw file: QEMU's qemu-storage-daemon serves the image
 // (with its backing files) over FUSE at a mount point, an empty file of this
 // program's own, so that mtools can work on it as on a raw disk. The daemon runs as
-// this user, as a child of this process that gets SIGTERM when the process ends
-// however it ends, and in a process group of its own, so that Ctrl+C in a terminal
-// does not stop it halfway. Every format is named to QEMU (no probing), and the
-// export runs without allow_other, which an ordinary user may not ask for.
+// this user, under a keeper process that stops it with SIGTERM once this process
+// has ended, however it ended, and every mtools step that writes through the
+// export with it; both in a session of their own, so that Ctrl+C in a terminal
+// does not stop the daemon halfway. Every format is named to QEMU (no probing),
+// and the export runs without allow_other, which an ordinary user may not ask for.
 class QemuExport {
 public:
     enum class Access {
@@ -41,19 +42,23 @@ public:
     void stop();
     // False once the daemon has ended (by itself, or killed by another program).
     bool isRunning();
+    // The daemon's process.
     int pid() const { return m_pid; }
     // The raw file, as long as the daemon runs.
     const QString& file() const { return m_file; }
     Access access() const { return m_access; }
 
 private:
-    QemuExport(int pid, int log, QString file, Access access)
-        : m_pid(pid), m_log(log), m_file(std::move(file)), m_access(access) {}
+    QemuExport(int keeper, int daemon, int keepAlive, int log, QString file, Access access);
 
+    // Lets go of the keeper: closes this end of its keep-alive pipe.
+    void forgetDaemon();
     void removeMountPoint() const;
 
+    int m_keeper; // the keeper's process, this process's child
     int m_pid;
-    int m_log; // the daemon's standard output and error
+    int m_keepAlive; // the write end of the keep-alive pipe
+    int m_log;       // the daemon's standard output and error
     QString m_file;
     Access m_access;
 };
