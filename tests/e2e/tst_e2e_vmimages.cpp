@@ -136,7 +136,17 @@ QString chooseDiskImage(Session& session, QPoint mainClient, const QString& imag
     if (!session.waitForWindowGone(QStringLiteral("^The disk image of the Windows 95 machine$")))
         return session.failure();
     session.saveScreenshot(QStringLiteral("chosen"));
-    session.click(CloseButton.centreOn(window->topLeft()));
+    // The file dialog's name completion may keep it up a moment after the window
+    // with its title has gone, and a click on Close then goes nowhere: it is tried
+    // again.
+    const auto installationWindowGone = [&] {
+        return !session.visibleWindow(QStringLiteral("^Windows 95 installation$"),
+                                      [](QSize) { return true; });
+    };
+    for (int click = 0; click < 3 && !installationWindowGone(); ++click) {
+        session.click(CloseButton.centreOn(window->topLeft()));
+        session.waitUntil(QStringLiteral("the window to close"), StepTimeoutMs / 3, installationWindowGone);
+    }
     if (!session.waitForWindowGone(QStringLiteral("^Windows 95 installation$")))
         return session.failure();
     // The slots show the installation's screens.
