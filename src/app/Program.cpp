@@ -2,10 +2,12 @@
 
 #include "app/CommandLine.h"
 #include "app/LOGO.h"
+#include "app/ScreenFiles.h"
 #include "app/SettingsStore.h"
 #include "installation/frmInstallation.h"
 #include "main_window/frmMain.h"
 #include "platform/drives/DriveMap.h"
+#include "platform/drives/DriveOperation.h"
 #include "platform/drives/Drives.h"
 #include "platform/drives/WindowsDir.h"
 #include "platform/settings/ConfigPaths.h"
@@ -19,6 +21,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -97,6 +100,8 @@ bool checkStart() {
     if (const FileResult drives = DriveMap::ensureExists(); !drives)
         tell(drives.reason(), MsgIcon::Exclamation);
     Drives::cleanUpAfterCrash();
+    // On a disk image, the screens are read while the folders are listed.
+    ScreenFiles::startReadingLive();
     if (const QString refused = WindowsDirRefusal(); !refused.isEmpty())
         tell(refused, MsgIcon::Exclamation);
     if (const FileResult settings = SettingsStore().check(); !settings)
@@ -158,14 +163,18 @@ int run(int argc, char* argv[]) {
     // The program ends only through the main window's unload.
     QApplication::setQuitOnLastWindowClosed(false);
     Drives::closeAllOnTermination();
+    // The start's checks and the main window's load step are one operation on the
+    // drives, so that each reads MSDOS.SYS, the folders and the screens once.
+    std::optional<DriveOperation> loadStep(std::in_place);
     if (!checkStart())
         return 1;
 
     auto* splash = new LOGO;
     std::unique_ptr<frmMain> main;
-    splash->handOver = [&main, splash] {
+    splash->handOver = [&main, &loadStep, splash] {
         main = std::make_unique<frmMain>();
         main->load();
+        loadStep.reset();
         splash->close();
         main->show();
         frmInstallation::offerAtStart(*main);
@@ -174,6 +183,7 @@ int run(int argc, char* argv[]) {
                      [&main](const QByteArray& token) { WindowActivation::bringForward(main.get(), token); });
     splash->show();
     const int exitCode = QApplication::exec();
+    loadStep.reset();
     // Every change is written out to the disk images before the program ends.
     Drives::closeAll();
     return exitCode;

@@ -47,13 +47,17 @@ QString backup(Screen screen) {
     return inPlace(screen, BackupNames);
 }
 
-void readAheadLive() {
+void startReadingLive() {
     const QString& usual = WindowsDirFile::Default;
     DosFileSystem::readAhead({WindowsDirFile::MsdosSys, live(Screen::Startup),
                               inPlace(Screen::Wait, LiveNames, usual),
                               inPlace(Screen::Shutdown, LiveNames, usual)},
                              ReadAheadLimit);
-    if (WindowsDir().compare(usual, Qt::CaseInsensitive) != 0)
+}
+
+void readAheadLive() {
+    startReadingLive();
+    if (WindowsDir().compare(WindowsDirFile::Default, Qt::CaseInsensitive) != 0)
         DosFileSystem::readAhead({live(Screen::Wait), live(Screen::Shutdown)}, ReadAheadLimit);
 }
 

@@ -18,5 +18,9 @@ QString backup(Screen screen);
 // MSDOS.SYS names the usual Windows directory; where it names another, the screens
 // there are read ahead in a second go.
 void readAheadLive();
+// Its first go alone, which does not wait for what it reads: on a disk image, the
+// reads run while the program goes on, until the operation first looks at what
+// they found.
+void startReadingLive();
 
 } // namespace ScreenFiles

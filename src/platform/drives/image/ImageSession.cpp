@@ -113,6 +113,7 @@ std::optional<QString> ImageSession::open() {
 // What was learnt from the image opened for reading holds for the claimed one only
 // where it is the same file, unchanged since.
 std::optional<QString> ImageSession::claim() {
+    settle();
     if (!m_claimTried) {
         m_claimTried = true;
         ImageClaim claim = ImageClaim::take(m_image);
@@ -151,21 +152,30 @@ FileResult ImageSession::sync() const {
     return m_claim ? m_claim->sync() : FileResult::success();
 }
 
-const ImageSession::Folder* ImageSession::folder(const QStringList& names) const {
+const ImageSession::Folder* ImageSession::folder(const QStringList& names) {
+    settle();
     const auto found = m_folders.constFind(keyOf(names));
     return found == m_folders.cend() ? nullptr : &*found;
 }
 
 const ImageSession::Folder& ImageSession::keep(const QStringList& names, Folder folder) {
+    settle();
     return *m_folders.insert(keyOf(names), std::move(folder));
 }
 
 void ImageSession::forget() {
+    settle();
     m_folders.clear();
     m_readAhead.clear();
 }
 
+void ImageSession::forgetReadAhead(const QStringList& file) {
+    settle();
+    m_readAhead.remove(keyOf(file));
+}
+
 void ImageSession::readAhead(const QList<QStringList>& files, qint64 maxBytes) {
+    settleRead();
     if (open())
         return;
     // mcopy names each copy by the last name it was given: one file per host name.
@@ -180,19 +190,25 @@ void ImageSession::readAhead(const QList<QStringList>& files, qint64 maxBytes) {
         copied.append(file);
         paths.append(Mtools::path(file));
     }
-    const QTemporaryDir into(QDir::tempPath() + QStringLiteral("/vanu-logo-manager-read-XXXXXX"));
-    if (paths.isEmpty() || !into.isValid())
+    auto into =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vanu-logo-manager-read-XXXXXX"));
+    if (paths.isEmpty() || !into->isValid())
         return;
-    const Mtools::Result result = mtools().copyOut(paths, into.path(), maxBytes);
+    Mtools::Started step = mtools().startCopyOut(paths, into->path(), maxBytes);
+    m_pendingRead = PendingRead{std::move(step), std::move(into), copied, maxBytes};
+}
+
+void ImageSession::takeReadAhead(PendingRead& pending) {
+    const Mtools::Result result = pending.step.finish();
     if (result.outcome != Mtools::Outcome::Done && result.outcome != Mtools::Outcome::Failed)
         return;
     const auto copies = copiesIn(result.output);
     if (!copies)
         return;
-    for (const QStringList& file : copied) {
-        const QFileInfo copy(into.filePath(file.last()));
+    for (const QStringList& file : std::as_const(pending.copied)) {
+        const QFileInfo copy(pending.into->filePath(file.last()));
         if (copies->value(QStringLiteral("::/") + file.join(u'/')) != 1 || !copy.isFile() ||
-            copy.isSymLink() || copy.size() > maxBytes)
+            copy.isSymLink() || copy.size() > pending.maxBytes)
             continue;
         QFile contents(copy.filePath());
         if (contents.open(QIODevice::ReadOnly))
@@ -201,25 +217,29 @@ void ImageSession::readAhead(const QList<QStringList>& files, qint64 maxBytes) {
 }
 
 void ImageSession::listAhead(const QList<QStringList>& folders) {
+    settleList();
     if (open())
         return;
-    QHash<QString, QByteArray> wanted;
-    QHash<QString, QStringList> namesOf;
-    QStringList patterns;
+    PendingList pending;
     for (const QStringList& folder : folders) {
-        if (this->folder(folder) || wanted.contains(keyOf(folder)))
+        if (m_folders.contains(keyOf(folder)) || pending.wanted.contains(keyOf(folder)))
             continue;
-        wanted.insert(keyOf(folder), {});
-        namesOf.insert(keyOf(folder), folder);
-        patterns.append(folder.isEmpty() ? QStringLiteral("::/*")
-                                         : Mtools::path(folder) + QStringLiteral("/*"));
+        pending.wanted.insert(keyOf(folder), {});
+        pending.namesOf.insert(keyOf(folder), folder);
+        pending.patterns.append(folder.isEmpty() ? QStringLiteral("::/*")
+                                                 : Mtools::path(folder) + QStringLiteral("/*"));
     }
-    if (patterns.size() < 2)
+    if (pending.patterns.size() < 2)
         return;
-    const Mtools::Result listed = mtools().run(QStringLiteral("mattrib"), {QStringLiteral("-X")}, patterns);
-    const bool plain =
-        listed.ok() || (listed.outcome == Mtools::Outcome::Failed && onlyNotFound(listed.message, patterns));
-    const auto lines = plain ? linesByFolder(listed.output, wanted) : std::nullopt;
+    pending.step = mtools().startReading(QStringLiteral("mattrib"), {QStringLiteral("-X")}, pending.patterns);
+    m_pendingList = std::move(pending);
+}
+
+void ImageSession::takeListing(PendingList& pending) {
+    const Mtools::Result listed = pending.step.finish();
+    const bool plain = listed.ok() || (listed.outcome == Mtools::Outcome::Failed &&
+                                       onlyNotFound(listed.message, pending.patterns));
+    const auto lines = plain ? linesByFolder(listed.output, pending.wanted) : std::nullopt;
     if (!lines)
         return;
     // A folder that lists nothing is missing: any other lists "." and "..", and only
@@ -230,11 +250,27 @@ void ImageSession::listAhead(const QList<QStringList>& folders) {
         listing.missing = it.value().isEmpty() && !it.key().isEmpty();
         if (listing.missing)
             listing.result = FileResult::fromErrno(ENOENT);
-        keep(namesOf.value(it.key()), std::move(listing));
+        m_folders.insert(keyOf(pending.namesOf.value(it.key())), std::move(listing));
     }
 }
 
-const QByteArray* ImageSession::readAheadContents(const QStringList& file) const {
+void ImageSession::settleRead() {
+    if (std::optional<PendingRead> pending = std::exchange(m_pendingRead, std::nullopt))
+        takeReadAhead(*pending);
+}
+
+void ImageSession::settleList() {
+    if (std::optional<PendingList> pending = std::exchange(m_pendingList, std::nullopt))
+        takeListing(*pending);
+}
+
+void ImageSession::settle() {
+    settleList();
+    settleRead();
+}
+
+const QByteArray* ImageSession::readAheadContents(const QStringList& file) {
+    settle();
     const auto found = m_readAhead.constFind(keyOf(file));
     return found == m_readAhead.cend() ? nullptr : &*found;
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -52,14 +53,14 @@ public:
     FileResult sync() const;
 
     // The folder's listing where this operation has made one.
-    const Folder* folder(const QStringList& names) const;
+    const Folder* folder(const QStringList& names);
     const Folder& keep(const QStringList& names, Folder folder);
     // Drops every listing and every file read ahead, after a change that did not go
     // as planned.
     void forget();
     // Drops a file read ahead, after a change of the program's own to it: the others
     // are as they were.
-    void forgetReadAhead(const QStringList& file) { m_readAhead.remove(keyOf(file)); }
+    void forgetReadAhead(const QStringList& file);
 
     // Reads files (each the names from the root) with one mtools call, so that the
     // reads that follow take them from here. Only what comes out plain is kept: one
@@ -70,7 +71,10 @@ public:
     // look-ups that follow; a folder is kept only where the whole listing came out
     // plain, and is else left to be listed alone.
     void listAhead(const QList<QStringList>& folders);
-    const QByteArray* readAheadContents(const QStringList& file) const;
+    // Both start their mtools call and return: the two run side by side, and beside
+    // whatever the program does meanwhile. Their output is taken in at the first
+    // look at what this session knows, or at the claim.
+    const QByteArray* readAheadContents(const QStringList& file);
 
 private:
     static QString keyOf(const QStringList& names);
@@ -85,6 +89,25 @@ private:
     static std::optional<Stamp> stampOf(int fd);
     std::optional<QString> findVolume();
 
+    struct PendingRead {
+        Mtools::Started step;
+        std::unique_ptr<QTemporaryDir> into;
+        QList<QStringList> copied;
+        qint64 maxBytes = 0;
+    };
+    struct PendingList {
+        Mtools::Started step;
+        QHash<QString, QByteArray> wanted; // by case-folded path
+        QHash<QString, QStringList> namesOf;
+        QStringList patterns;
+    };
+    void takeReadAhead(PendingRead& pending);
+    void takeListing(PendingList& pending);
+    void settleRead();
+    void settleList();
+    // Takes in what the steps started ahead have found.
+    void settle();
+
     QString m_image;
     int m_readFd = -1;
     std::optional<ImageClaim> m_claim;
@@ -96,4 +119,6 @@ private:
     std::optional<Stamp> m_openedAs;
     QHash<QString, Folder> m_folders;       // by case-folded path
     QHash<QString, QByteArray> m_readAhead; // by case-folded path
+    std::optional<PendingRead> m_pendingRead;
+    std::optional<PendingList> m_pendingList;
 };

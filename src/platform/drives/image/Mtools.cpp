@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -145,16 +146,22 @@ std::optional<QByteArray> collectOutput(QProcess& process, const Call& call, Mto
     return output;
 }
 
-Mtools::Result execute(int fd, qint64 offset, const Call& call) {
+// A command started: its process, or why there is none (result).
+struct Launched {
+    std::unique_ptr<QProcess> process;
     Mtools::Result result;
+};
+
+Launched launch(int fd, qint64 offset, const Call& call) {
+    Launched launched;
     const MtoolsHome& home = mtoolsHome();
     if (!home.isReady()) {
-        result.message = QStringLiteral("no private folder for its configuration");
-        return result;
+        launched.result.message = QStringLiteral("no private folder for its configuration");
+        return launched;
     }
-    QProcess process;
-    process.setProcessEnvironment(environmentFor(home));
-    process.setStandardInputFile(QProcess::nullDevice());
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environmentFor(home));
+    process->setStandardInputFile(QProcess::nullDevice());
     // The image reaches the command under its descriptor number; only this one
     // descriptor loses its close-on-exec flag, and only in the child. The command
     // runs in a session of its own: a signal to the program's process group (Ctrl+C
@@ -168,7 +175,7 @@ Mtools::Result execute(int fd, qint64 offset, const Call& call) {
     // outlive the program for it (an export's keep-alive pipe).
     const rlim_t fileLimit = call.maxFileBytes > 0 ? rlim_t(call.maxFileBytes) + 1 : 0;
     const QList<int> kept = call.step == Mtools::Step::Writes ? inheritedWhenWriting() : QList<int>{};
-    process.setChildProcessModifier([fd, fileLimit, &kept] {
+    process->setChildProcessModifier([fd, fileLimit, &kept] {
         fcntl(fd, F_SETFD, 0);
         for (const int keptFd : kept)
             fcntl(keptFd, F_SETFD, 0);
@@ -179,12 +186,18 @@ Mtools::Result execute(int fd, qint64 offset, const Call& call) {
             setrlimit(RLIMIT_FSIZE, &limit);
         }
     });
-    process.start(call.command, QStringList{QStringLiteral("-i"), imageArgument(fd, offset)} + call.options +
-                                    QStringList{QStringLiteral("--")} + call.paths);
-    if (!process.waitForStarted(Mtools::TimeoutMs)) {
-        result.outcome = Mtools::Outcome::NotStarted;
-        return result;
+    process->start(call.command, QStringList{QStringLiteral("-i"), imageArgument(fd, offset)} + call.options +
+                                     QStringList{QStringLiteral("--")} + call.paths);
+    if (!process->waitForStarted(Mtools::TimeoutMs)) {
+        launched.result.outcome = Mtools::Outcome::NotStarted;
+        return launched;
     }
+    launched.process = std::move(process);
+    return launched;
+}
+
+Mtools::Result complete(QProcess& process, const Call& call) {
+    Mtools::Result result;
     result.outcome = Mtools::Outcome::Done;
     const auto output = collectOutput(process, call, result.outcome);
     if (!output) {
@@ -201,6 +214,17 @@ Mtools::Result execute(int fd, qint64 offset, const Call& call) {
         (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0))
         result.outcome = Mtools::Outcome::Failed;
     return result;
+}
+
+Mtools::Result execute(int fd, qint64 offset, const Call& call) {
+    Launched launched = launch(fd, offset, call);
+    return launched.process ? complete(*launched.process, call) : launched.result;
+}
+
+Call copyOutCall(const QStringList& paths, const QString& hostFolder, qint64 maxFileBytes) {
+    const QString into = hostFolder.endsWith(u'/') ? hostFolder : hostFolder + u'/';
+    return {QStringLiteral("mcopy"), {QStringLiteral("-v")},   paths + QStringList{into},
+            Mtools::Step::Reads,     Mtools::DefaultMaxOutput, std::max<qint64>(maxFileBytes, 1)};
 }
 
 } // namespace
@@ -251,14 +275,48 @@ Mtools::Result Mtools::run(const QString& command, const QStringList& options, c
 
 Mtools::Result Mtools::copyOut(const QStringList& paths, const QString& hostFolder,
                                qint64 maxFileBytes) const {
-    const QString into = hostFolder.endsWith(u'/') ? hostFolder : hostFolder + u'/';
-    return execute(m_fd, m_offset,
-                   {QStringLiteral("mcopy"),
-                    {QStringLiteral("-v")},
-                    paths + QStringList{into},
-                    Step::Reads,
-                    DefaultMaxOutput,
-                    std::max<qint64>(maxFileBytes, 1)});
+    return execute(m_fd, m_offset, copyOutCall(paths, hostFolder, maxFileBytes));
+}
+
+struct Mtools::Started::State {
+    Call call;
+    Launched launched;
+};
+
+Mtools::Started::Started(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+Mtools::Started::Started() = default;
+Mtools::Started::Started(Started&&) noexcept = default;
+Mtools::Started& Mtools::Started::operator=(Started&&) noexcept = default;
+
+// A step nobody waits for any more is ended: it only reads.
+Mtools::Started::~Started() {
+    if (m_state && m_state->launched.process) {
+        m_state->launched.process->kill();
+        m_state->launched.process->waitForFinished();
+    }
+}
+
+Mtools::Result Mtools::Started::finish() {
+    if (!m_state)
+        return {};
+    const std::unique_ptr<State> state = std::move(m_state);
+    return state->launched.process ? complete(*state->launched.process, state->call) : state->launched.result;
+}
+
+Mtools::Started Mtools::startCopyOut(const QStringList& paths, const QString& hostFolder,
+                                     qint64 maxFileBytes) const {
+    auto state = std::make_unique<Started::State>();
+    state->call = copyOutCall(paths, hostFolder, maxFileBytes);
+    state->launched = launch(m_fd, m_offset, state->call);
+    return Started(std::move(state));
+}
+
+Mtools::Started Mtools::startReading(const QString& command, const QStringList& options,
+                                     const QStringList& paths) const {
+    auto state = std::make_unique<Started::State>();
+    state->call = {command, options, paths};
+    state->launched = launch(m_fd, m_offset, state->call);
+    return Started(std::move(state));
 }
 
 Mtools::Result Mtools::stream(const QString& command, const QStringList& options, const QStringList& paths,

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // Runs one command of Debian's mtools (mattrib, mtype, mshowfat, mcopy, mren, mdel,
 // mlabel) on the FAT volume of an open disk image. The command gets the image as an
@@ -59,6 +60,27 @@ public:
     // said, a line for each copy ("Copying ::/LOGO.SYS") and each name not found. A
     // copy larger than maxFileBytes is cut short, just past that size.
     Result copyOut(const QStringList& paths, const QString& hostFolder, qint64 maxFileBytes) const;
+    // A step that reads, started and not yet waited for, so that it runs while the
+    // program does something else. A step nobody finishes is ended.
+    class Started {
+    public:
+        Started(); // no step
+        Started(Started&&) noexcept;
+        Started& operator=(Started&&) noexcept;
+        ~Started();
+        // Waits for the step, as run() does; once.
+        Result finish();
+
+    private:
+        friend class Mtools;
+        struct State;
+        explicit Started(std::unique_ptr<State> state);
+        std::unique_ptr<State> m_state;
+    };
+    // copyOut() and run() of a step that reads, started.
+    Started startCopyOut(const QStringList& paths, const QString& hostFolder, qint64 maxFileBytes) const;
+    Started startReading(const QString& command, const QStringList& options, const QStringList& paths) const;
+
     // Runs a step that reads and hands its output on as it comes, instead of keeping
     // it: `consume` is called at least every tenth of a second, with what came since
     // (maybe nothing); the step is ended (Stopped) when it returns false.
