@@ -137,15 +137,24 @@ QString chooseDiskImage(Session& session, QPoint mainClient, const QString& imag
         return session.failure();
     session.saveScreenshot(QStringLiteral("chosen"));
     // The file dialog's name completion may keep it up a moment after the window
-    // with its title has gone, and a click on Close then goes nowhere: it is tried
-    // again.
+    // with its title has gone, and a click on Close then goes nowhere; at times no
+    // click reaches the window at all after its file dialog (under Xvfb without a
+    // window manager; the cause is not found yet), and Escape closes it as it closes
+    // every dialog. The log says when it took Escape.
     const auto installationWindowGone = [&] {
         return !session.visibleWindow(QStringLiteral("^Windows 95 installation$"),
                                       [](QSize) { return true; });
     };
-    for (int click = 0; click < 3 && !installationWindowGone(); ++click) {
-        session.click(CloseButton.centreOn(window->topLeft()));
-        session.waitUntil(QStringLiteral("the window to close"), StepTimeoutMs / 3, installationWindowGone);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt < 2) {
+            session.click(CloseButton.centreOn(window->topLeft()));
+        } else {
+            qInfo("no click on Close reached the installation window; Escape closes it");
+            session.key(QStringLiteral("Escape"));
+        }
+        if (session.waitUntil(QStringLiteral("the window to close"), StepTimeoutMs / 3,
+                              installationWindowGone))
+            break;
     }
     if (!session.waitForWindowGone(QStringLiteral("^Windows 95 installation$")))
         return session.failure();
