@@ -4,15 +4,19 @@
 # holds at idle, each against a bare Qt Widgets window. See bench/README.md.
 #
 #   bench/startup.sh [-n RUNS]     RUNS of each program after one warm-up each (default 10)
+#   bench/startup.sh -i [-n RUNS]  against itself with drive C: on a FAT disk image of the
+#                                  same files instead of the bare window
 set -euo pipefail
 export LC_ALL=C # EPOCHREALTIME and awk must use a decimal point
 
 runs=10
-while getopts "n:h" option; do
+against=bare
+while getopts "n:ih" option; do
     case $option in
     n) runs=$OPTARG ;;
+    i) against=image ;;
     *)
-        sed -n '2,6s/^# \{0,1\}//p' "$0"
+        sed -n '2,8s/^# \{0,1\}//p' "$0"
         exit 2
         ;;
     esac
@@ -28,6 +32,10 @@ jobs=${JOBS:-2}
 
 startup_target=1.3
 memory_target=1.5
+if [[ $against == image ]]; then
+    startup_target=1.1 # an image drive at nearly a folder's speed
+    memory_target=1.1
+fi
 program_title="Vanu Logo Manager"
 bare_title="Bare Qt"
 
@@ -88,7 +96,7 @@ make_home() {
     chmod 700 "$home/runtime"
 }
 make_home program
-make_home bare
+make_home "$against"
 
 # run NAME DIR TITLE EXECUTABLE [ARGUMENTS...]: one start; sets startup_us, rss_kb,
 # rss_detail, cpu_ns and window_size, or returns 1.
@@ -194,6 +202,20 @@ record() { # NAME RUN
 
 program() { run program "$build" "$program_title" "$build/vanu-logo-manager"; }
 bare() { run bare "$build/bare" "$bare_title" "$build/bare/bare-qt" "$bare_size"; }
+image() { run image "$build" "$program_title" "$build/vanu-logo-manager"; }
+
+# The image's home is the program's after its warm-up (its settings, its first-run
+# backups), with drive C: pointed at a FAT volume that holds the practice drive's files.
+make_image_home() {
+    local from=$work/home-program to=$work/home-image
+    local drive_c
+    drive_c=$(readlink -f "$from/.config/vanu-logo-manager/dosdevices/c:")
+    rm -rf "$to"
+    cp -a "$from" "$to"
+    mkfs.fat -C "$work/drive_c.img" 32768 >/dev/null
+    MTOOLS_NO_VFAT=0 mcopy -s -i "$work/drive_c.img" "$drive_c"/* ::/
+    ln -sfn "$work/drive_c.img" "$to/.config/vanu-logo-manager/dosdevices/c:"
+}
 
 # ---------------------------------------------------------------- the runs
 
@@ -204,14 +226,15 @@ echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
 program || exit 1
 bare_size=$window_size
 record program warm-up
-bare || exit 1
-record bare warm-up
-echo "  (the bare window is sized like the program's main window: $bare_size)"
+[[ $against == image ]] && make_image_home
+"$against" || exit 1
+record "$against" warm-up
+[[ $against == bare ]] && echo "  (the bare window is sized like the program's main window: $bare_size)"
 
 # Alternating in the order ABBA, so that a drift of the machine's load over the
 # runs weighs on both alike.
 for ((n = 1; n <= runs; n++)); do
-    if ((n % 2)); then order=(program bare); else order=(bare program); fi
+    if ((n % 2)); then order=(program "$against"); else order=("$against" program); fi
     for name in "${order[@]}"; do
         "$name" || exit 1
         record "$name" "$n"
@@ -221,7 +244,7 @@ done
 # ---------------------------------------------------------------- summary
 
 echo "Load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-awk -F'\t' -v st="$startup_target" -v mt="$memory_target" '
+awk -F'\t' -v st="$startup_target" -v mt="$memory_target" -v other="$against" '
     function median(list, count,    sorted, i, j, t) {
         for (i = 1; i <= count; i++) sorted[i] = list[i]
         for (i = 2; i <= count; i++)
@@ -239,20 +262,24 @@ awk -F'\t' -v st="$startup_target" -v mt="$memory_target" '
         }
         printf "\nMedians of %d runs, (min - max):\n", n["program"]
         printf "%-19s %24s %26s %24s\n", "", "start-up to map", "VmRSS at idle", "CPU time"
-        split("program bare", order, " ")
+        label["program"] = "vanu-logo-manager"; label["bare"] = "bare Qt window"
+        label["image"] = "... C: on an image"
+        # The ratio is of the one measured to its anchor: the program to the bare
+        # window, or the program on an image to itself on the folder.
+        num = other == "image" ? "image" : "program"; den = other == "image" ? "program" : "bare"
+        split("program " other, order, " ")
         for (k = 1; k <= 2; k++) {
             p = order[k]
             printf "%-19s %6.1f ms (%5.1f - %5.1f) %6.1f MiB (%5.1f - %5.1f) %6.1f ms (%5.1f - %5.1f)\n", \
-                p == "program" ? "vanu-logo-manager" : "bare Qt window", \
-                sm[p], slo[p], shi[p], mm[p], mlo[p], mhi[p], cm[p], clo[p], chi[p]
+                label[p], sm[p], slo[p], shi[p], mm[p], mlo[p], mhi[p], cm[p], clo[p], chi[p]
         }
-        rs = sm["program"] / sm["bare"]; rm = mm["program"] / mm["bare"]
-        printf "\nvanu-logo-manager / bare Qt window, medians:\n"
+        rs = sm[num] / sm[den]; rm = mm[num] / mm[den]
+        printf "\n%s / %s, medians:\n", label[num], label[den]
         printf "  start-up  %.2f   target at most %.1f   %s\n", rs, st, rs <= st ? "met" : "MISSED"
         printf "  memory    %.2f   target at most %.1f   %s\n", rm, mt, rm <= mt ? "met" : "MISSED"
-        printf "  (CPU time %.2f, for comparison)\n", cm["program"] / cm["bare"]
+        printf "  (CPU time %.2f, for comparison)\n", cm[num] / cm[den]
     }' "$results"
-for name in program bare; do
+for name in program "$against"; do
     if [[ -s $work/$name.log ]]; then
         echo
         echo "Output of the $name (all runs, each line once):"
