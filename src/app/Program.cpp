@@ -81,15 +81,16 @@ bool onlyWindowSystemArguments() {
     return false;
 }
 
+// A box of the start's own, with no window of the program's as its parent.
+void tell(const QString& text, MsgIcon icon) {
+    Dialogs::current().messageBox(nullptr, {QStringLiteral("Vanu Logo Manager"), text, icon, MsgButtons::Ok});
+}
+
 } // namespace
 
 namespace Program {
 
 bool checkStart() {
-    const auto tell = [](const QString& text, MsgIcon icon) {
-        Dialogs::current().messageBox(nullptr,
-                                      {QStringLiteral("Vanu Logo Manager"), text, icon, MsgButtons::Ok});
-    };
     if (const FileResult names = ConfigPaths::check(); !names) {
         tell(names.reason() +
                  QStringLiteral("\n\nThe program keeps its settings and drives there and cannot use "
@@ -100,10 +101,9 @@ bool checkStart() {
     if (const FileResult drives = DriveMap::ensureExists(); !drives)
         tell(drives.reason(), MsgIcon::Exclamation);
     Drives::cleanUpAfterCrash();
-    // On a disk image, the screens are read while the folders are listed.
+    // On a disk image, the screens are read while the folders are listed, and both
+    // while the splash is shown: nothing looks at them before the main window loads.
     ScreenFiles::startReadingLive();
-    if (const QString refused = WindowsDirRefusal(); !refused.isEmpty())
-        tell(refused, MsgIcon::Exclamation);
     if (const FileResult settings = SettingsStore().check(); !settings)
         tell(QStringLiteral("The settings cannot be used: ") + settings.reason() +
                  QStringLiteral(".\n\nThe program runs without them and leaves that file as it is."),
@@ -172,6 +172,8 @@ int run(int argc, char* argv[]) {
     auto* splash = new LOGO;
     std::unique_ptr<frmMain> main;
     splash->handOver = [&main, &loadStep, splash] {
+        if (const QString refused = WindowsDirRefusal(); !refused.isEmpty())
+            tell(refused, MsgIcon::Exclamation);
         main = std::make_unique<frmMain>();
         main->load();
         loadStep.reset();
