@@ -111,6 +111,11 @@ bool checkStart() {
     return true;
 }
 
+void checkWindowsDir() {
+    if (const QString refused = WindowsDirRefusal(); !refused.isEmpty())
+        tell(refused, MsgIcon::Exclamation);
+}
+
 void applyLook() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setPalette(windows95Palette());
@@ -172,8 +177,7 @@ int run(int argc, char* argv[]) {
     auto* splash = new LOGO;
     std::unique_ptr<frmMain> main;
     splash->handOver = [&main, &loadStep, splash] {
-        if (const QString refused = WindowsDirRefusal(); !refused.isEmpty())
-            tell(refused, MsgIcon::Exclamation);
+        checkWindowsDir();
         main = std::make_unique<frmMain>();
         main->load();
         loadStep.reset();

@@ -182,6 +182,8 @@ void TestFrmMain::startIsChecked() {
         qputenv(problem.toLatin1().constData(), latin1);
     }
     const bool ran = Program::checkStart();
+    if (ran) // as the start does once the splash is shown
+        Program::checkWindowsDir();
     qputenv("HOME", oldHome);
 
     QCOMPARE(ran, runs);
