@@ -461,26 +461,26 @@ void TestVmImages::leftoversCleared() {
     QVERIFY(live.waitForStarted());
     const QString ofLiveRun = folder + QStringLiteral("/%1-1.raw").arg(live.processId());
     QVERIFY(TestEnvironment::writeFile(ofLiveRun, {}));
+    // A daemon that exports the image at a killed run's mount point.
+    const auto exportAt = [&](QProcess& daemon, const QString& mountPoint) {
+        if (!TestEnvironment::writeFile(mountPoint, {}))
+            return false;
+        daemon.start(QStringLiteral("qemu-storage-daemon"),
+                     {"--blockdev", "driver=file,node-name=f,filename=" + image, "--blockdev",
+                      "driver=qcow2,node-name=q,file=f", "--export",
+                      "type=fuse,id=e,node-name=q,mountpoint=" + mountPoint + ",writable=on"});
+        return QTest::qWaitFor([&] { return !noMountIn(mountPoint); }, 10'000);
+    };
     const QString dead = folder + QStringLiteral("/999999999-1.raw");
-    QVERIFY(TestEnvironment::writeFile(dead, {}));
     QProcess daemon;
-    daemon.start(QStringLiteral("qemu-storage-daemon"),
-                 {"--blockdev", "driver=file,node-name=f,filename=" + image, "--blockdev",
-                  "driver=qcow2,node-name=q,file=f", "--export",
-                  "type=fuse,id=e,node-name=q,mountpoint=" + dead + ",writable=on"});
-    QVERIFY(QTest::qWaitFor([&] { return !noMountIn(dead); }, 10'000));
+    QVERIFY(exportAt(daemon, dead));
     daemon.kill();
     daemon.waitForFinished();
     QVERIFY(!noMountIn(dead));
     // A killed run's export whose daemon still serves a step that writes.
     const QString served = folder + QStringLiteral("/999999998-1.raw");
-    QVERIFY(TestEnvironment::writeFile(served, {}));
     QProcess serving;
-    serving.start(QStringLiteral("qemu-storage-daemon"),
-                  {"--blockdev", "driver=file,node-name=f,filename=" + image, "--blockdev",
-                   "driver=qcow2,node-name=q,file=f", "--export",
-                   "type=fuse,id=e,node-name=q,mountpoint=" + served + ",writable=on"});
-    QVERIFY(QTest::qWaitFor([&] { return !noMountIn(served); }, 10'000));
+    QVERIFY(exportAt(serving, served));
 
     Drives::cleanUpAfterCrash();
     QVERIFY(noMountIn(dead));
